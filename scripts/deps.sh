@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the programs need.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  # tool chain
+  g++ cmake ninja-build pkg-config git
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries
+  zlib1g-dev libsqlite3-dev sqlite3 libpugixml-dev libzip-dev libcurl4-openssl-dev
+  libfreetype-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libqt6widgets6 libqt6network6 libqt6printsupport6
+  libqt6test6 libqt6concurrent6 libqt6svg6 qt6-qpa-plugins
+  python3 python3-dev
+  # validators and real consumers used by the tests
+  qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin
+  xdg-utils
+  # fonts
+  fonts-dejavu-core fonts-liberation fonts-freefont-ttf
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
