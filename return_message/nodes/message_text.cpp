@@ -1,0 +1,100 @@
+// The text form of a message document.
+#include "return_message/nodes/xml_node.h"
+
+namespace tavinor::return_message {
+namespace {
+
+constexpr std::string_view kIndent = "  ";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Escapes character data. In attribute values the quote must go too, and
+// tabs, like line ends, would turn into spaces on reading, so they become
+// character references as well.
+void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"':
+        if (attribute) out += "&quot;"; else out += c;
+        break;
+      case '\r': out += "&#13;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\t':
+        if (attribute) out += "&#9;"; else out += c;
+        break;
+      default: out += c;
+    }
+  }
+}
+
+void AppendIndent(std::string& out, int depth) {
+  for (int i = 0; i < depth; ++i) out += kIndent;
+}
+
+void AppendElement(std::string& out, const pugi::xml_node& element, int depth) {
+  AppendIndent(out, depth);
+  out += '<';
+  out += element.name();
+  for (const pugi::xml_attribute& attribute : element.attributes()) {
+    out += ' ';
+    out += attribute.name();
+    out += "=\"";
+    AppendEscaped(out, attribute.value(), true);
+    out += '"';
+  }
+
+  bool has_elements = false;
+  std::string text;
+  for (const pugi::xml_node& child : element.children()) {
+    if (child.type() == pugi::node_element) has_elements = true;
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+  }
+
+  if (!has_elements) {
+    if (text.empty()) {
+      out += "/>";
+    } else {
+      out += '>';
+      AppendEscaped(out, text, false);
+      out += "</";
+      out += element.name();
+      out += '>';
+    }
+    out += kLineEnd;
+    return;
+  }
+
+  // Elements with element children: each child on its own line. Text beside
+  // child elements does not occur in this message; should it, it gets a line
+  // of its own in its place.
+  out += '>';
+  out += kLineEnd;
+  for (const pugi::xml_node& child : element.children()) {
+    if (child.type() == pugi::node_element) {
+      AppendElement(out, child, depth + 1);
+    } else if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) &&
+               *child.value() != '\0') {
+      AppendIndent(out, depth + 1);
+      AppendEscaped(out, child.value(), false);
+      out += kLineEnd;
+    }
+  }
+  AppendIndent(out, depth);
+  out += "</";
+  out += element.name();
+  out += '>';
+  out += kLineEnd;
+}
+
+}  // namespace
+
+std::string MessageDocument::Xml() const {
+  std::string out;
+  const pugi::xml_node root = tree_->document_element();
+  if (root) AppendElement(out, root, 0);
+  return out;
+}
+
+}  // namespace tavinor::return_message
