@@ -4,33 +4,36 @@
 namespace tavinor::return_message {
 namespace {
 
-constexpr std::string_view kIndent = "  ";
+constexpr size_t kIndentWidth = 2;  // blanks per nesting level
 constexpr std::string_view kLineEnd = "\r\n";
 
 // Escapes character data. In attribute values the quote must go too, and
 // tabs, like line ends, would turn into spaces on reading, so they become
 // character references as well.
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"':
-        if (attribute) out += "&quot;"; else out += c;
-        break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\t':
-        if (attribute) out += "&#9;"; else out += c;
-        break;
-      default: out += c;
+  size_t plain = 0;  // start of the run of characters that need no escape
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string_view escape;
+    switch (text[i]) {
+      case '&': escape = "&amp;"; break;
+      case '<': escape = "&lt;"; break;
+      case '>': escape = "&gt;"; break;
+      case '\r': escape = "&#13;"; break;
+      case '\n': escape = "&#10;"; break;
+      case '"': if (attribute) escape = "&quot;"; break;
+      case '\t': if (attribute) escape = "&#9;"; break;
+      default: break;
     }
+    if (escape.empty()) continue;
+    out.append(text, plain, i - plain);
+    out += escape;
+    plain = i + 1;
   }
+  out.append(text, plain, text.size() - plain);
 }
 
 void AppendIndent(std::string& out, int depth) {
-  for (int i = 0; i < depth; ++i) out += kIndent;
+  out.append(static_cast<size_t>(depth) * kIndentWidth, ' ');
 }
 
 void AppendElement(std::string& out, const pugi::xml_node& element, int depth) {

@@ -49,11 +49,14 @@ std::string FormatAmount(Currency amount) {
   // The magnitude in unsigned arithmetic, so that the lowest value negates too.
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   const uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu", raw < 0 && cents != 0 ? "-" : "",
-                static_cast<unsigned long long>(cents / 100),
-                static_cast<unsigned long long>(cents % 100));
-  return buffer;
+  std::string text = raw < 0 && cents != 0 ? "-" : "";
+  char buffer[24];
+  const auto euros_end = std::to_chars(buffer, buffer + sizeof buffer, cents / 100).ptr;
+  text.append(buffer, euros_end);
+  text += '.';
+  text += static_cast<char>('0' + cents % 100 / 10);
+  text += static_cast<char>('0' + cents % 10);
+  return text;
 }
 
 std::string FormatDate(Date date) {
