@@ -13,7 +13,8 @@ bool TXMLCollectieveAangifteType::IsTijdvakAangifte() const {
 
 TXMLCollectieveAangifteTijdvakAangifteType TXMLCollectieveAangifteType::AsTijdvakAangifte() const {
   if (!IsTijdvakAangifte()) {
-    throw std::logic_error("CollectieveAangifte van een correctie is niet die van het tijdvak zelf");
+    throw std::logic_error(
+        "CollectieveAangifte van een correctie is niet die van het tijdvak zelf");
   }
   return TXMLCollectieveAangifteTijdvakAangifteType(*this);
 }

@@ -62,7 +62,8 @@ class TXMLSaldoCorrectiesVoorgaandTijdvak : public TXMLNode {
 };
 using TXMLSaldoCorrectiesVoorgaandTijdvakList = TXMLNodeList<TXMLSaldoCorrectiesVoorgaandTijdvak>;
 
-// The collective return, correction kind (under `TijdvakCorrectie`); also the base of the period kind. All values are whole euros.
+// The collective return, correction kind (under `TijdvakCorrectie`); also the base of the period
+// kind. All values are whole euros.
 class TXMLCollectieveAangifteType : public TXMLNode {
  public:
   TXMLCollectieveAangifteType() = default;
@@ -144,13 +145,17 @@ class TXMLCollectieveAangifteType : public TXMLNode {
   void SetPrUFO(int32_t value) const { SetInteger("PrUFO", value); }
 };
 
-// The collective return of the period itself (under `VolledigeAangifte`): the rows of the correction kind, then the balance lines and the grand total.
+// The collective return of the period itself (under `VolledigeAangifte`): the rows of the
+// correction kind, then the balance lines and the grand total.
 class TXMLCollectieveAangifteTijdvakAangifteType : public TXMLCollectieveAangifteType {
  public:
   TXMLCollectieveAangifteTijdvakAangifteType() = default;
-  explicit TXMLCollectieveAangifteTijdvakAangifteType(const TXMLNode& node) : TXMLCollectieveAangifteType(node) {}
+  explicit TXMLCollectieveAangifteTijdvakAangifteType(const TXMLNode& node)
+      : TXMLCollectieveAangifteType(node) {}
 
-  TXMLSaldoCorrectiesVoorgaandTijdvakList SaldoCorrectiesVoorgaandTijdvak() const { return TXMLSaldoCorrectiesVoorgaandTijdvakList(*this, "SaldoCorrectiesVoorgaandTijdvak"); }
+  TXMLSaldoCorrectiesVoorgaandTijdvakList SaldoCorrectiesVoorgaandTijdvak() const {
+    return TXMLSaldoCorrectiesVoorgaandTijdvakList(*this, "SaldoCorrectiesVoorgaandTijdvak");
+  }
   int32_t TotGen() const { return GetInt32("TotGen"); }
   void SetTotGen(int32_t value) const { SetInteger("TotGen", value); }
 };
@@ -226,8 +231,12 @@ class TXMLNatuurlijkPersoon : public TXMLNatuurlijkPersoonType {
   TXMLNatuurlijkPersoon() = default;
   explicit TXMLNatuurlijkPersoon(const TXMLNode& node) : TXMLNatuurlijkPersoonType(node) {}
 
-  TXMLAdresBinnenlandType AdresBinnenland() const { return Child<TXMLAdresBinnenlandType>("AdresBinnenland"); }
-  TXMLAdresBuitenlandType AdresBuitenland() const { return Child<TXMLAdresBuitenlandType>("AdresBuitenland"); }
+  TXMLAdresBinnenlandType AdresBinnenland() const {
+    return Child<TXMLAdresBinnenlandType>("AdresBinnenland");
+  }
+  TXMLAdresBuitenlandType AdresBuitenland() const {
+    return Child<TXMLAdresBuitenlandType>("AdresBuitenland");
+  }
 };
 
 // `Inkomstenperiode`: the employee's codes for the period.
@@ -289,7 +298,8 @@ class TXMLInkomstenperiodeInitieelType : public TXMLNode {
 };
 using TXMLInkomstenperiodeInitieelTypeList = TXMLNodeList<TXMLInkomstenperiodeInitieelType>;
 
-// `SectorRisicogroep`: sector and risk group; the two amounts are given as ready texts in the amount format.
+// `SectorRisicogroep`: sector and risk group; the two amounts are given as ready texts in the
+// amount format.
 class TXMLSectorRisicogroepType : public TXMLNode {
  public:
   TXMLSectorRisicogroepType() = default;
@@ -414,13 +424,22 @@ class TXMLInkomstenverhoudingType : public TXMLNode {
 class TXMLInkomstenverhoudingInitieelType : public TXMLInkomstenverhoudingType {
  public:
   TXMLInkomstenverhoudingInitieelType() = default;
-  explicit TXMLInkomstenverhoudingInitieelType(const TXMLNode& node) : TXMLInkomstenverhoudingType(node) {}
+  explicit TXMLInkomstenverhoudingInitieelType(const TXMLNode& node)
+      : TXMLInkomstenverhoudingType(node) {}
 
   // `Inkomstenperiode` and `SectorRisicogroep` are lists: each is added with Add.
-  TXMLNatuurlijkPersoon NatuurlijkPersoon() const { return Child<TXMLNatuurlijkPersoon>("NatuurlijkPersoon"); }
-  TXMLInkomstenperiodeInitieelTypeList Inkomstenperiode() const { return TXMLInkomstenperiodeInitieelTypeList(*this, "Inkomstenperiode"); }
-  TXMLSectorRisicogroepTypeList SectorRisicogroep() const { return TXMLSectorRisicogroepTypeList(*this, "SectorRisicogroep"); }
-  TXMLWerknemergegevensType Werknemergegevens() const { return Child<TXMLWerknemergegevensType>("Werknemergegevens"); }
+  TXMLNatuurlijkPersoon NatuurlijkPersoon() const {
+    return Child<TXMLNatuurlijkPersoon>("NatuurlijkPersoon");
+  }
+  TXMLInkomstenperiodeInitieelTypeList Inkomstenperiode() const {
+    return TXMLInkomstenperiodeInitieelTypeList(*this, "Inkomstenperiode");
+  }
+  TXMLSectorRisicogroepTypeList SectorRisicogroep() const {
+    return TXMLSectorRisicogroepTypeList(*this, "SectorRisicogroep");
+  }
+  TXMLWerknemergegevensType Werknemergegevens() const {
+    return Child<TXMLWerknemergegevensType>("Werknemergegevens");
+  }
 };
 using TXMLInkomstenverhoudingInitieelTypeList = TXMLNodeList<TXMLInkomstenverhoudingInitieelType>;
 
@@ -439,7 +458,8 @@ class TXMLInkomstenverhoudingIntrekkingType : public TXMLNode {
   std::string PersNr() const { return ChildText("PersNr"); }
   void SetPersNr(std::string_view value) const { SetChildText("PersNr", value); }
 };
-using TXMLInkomstenverhoudingIntrekkingTypeList = TXMLNodeList<TXMLInkomstenverhoudingIntrekkingType>;
+using TXMLInkomstenverhoudingIntrekkingTypeList =
+    TXMLNodeList<TXMLInkomstenverhoudingIntrekkingType>;
 
 // `VolledigeAangifte`: the complete return of the period.
 class TXMLVolledigeAangifte : public TXMLNode {
@@ -447,8 +467,12 @@ class TXMLVolledigeAangifte : public TXMLNode {
   TXMLVolledigeAangifte() = default;
   explicit TXMLVolledigeAangifte(const TXMLNode& node) : TXMLNode(node) {}
 
-  TXMLCollectieveAangifteTijdvakAangifteType CollectieveAangifte() const { return Child<TXMLCollectieveAangifteTijdvakAangifteType>("CollectieveAangifte"); }
-  TXMLInkomstenverhoudingInitieelTypeList InkomstenverhoudingInitieel() const { return TXMLInkomstenverhoudingInitieelTypeList(*this, "InkomstenverhoudingInitieel"); }
+  TXMLCollectieveAangifteTijdvakAangifteType CollectieveAangifte() const {
+    return Child<TXMLCollectieveAangifteTijdvakAangifteType>("CollectieveAangifte");
+  }
+  TXMLInkomstenverhoudingInitieelTypeList InkomstenverhoudingInitieel() const {
+    return TXMLInkomstenverhoudingInitieelTypeList(*this, "InkomstenverhoudingInitieel");
+  }
 };
 
 // `AanvullendeAangifte`: a supplementary return of the period.
@@ -457,9 +481,15 @@ class TXMLAanvullendeAangifte : public TXMLNode {
   TXMLAanvullendeAangifte() = default;
   explicit TXMLAanvullendeAangifte(const TXMLNode& node) : TXMLNode(node) {}
 
-  TXMLCollectieveAangifteTijdvakAangifteType CollectieveAangifte() const { return Child<TXMLCollectieveAangifteTijdvakAangifteType>("CollectieveAangifte"); }
-  TXMLInkomstenverhoudingInitieelTypeList InkomstenverhoudingInitieel() const { return TXMLInkomstenverhoudingInitieelTypeList(*this, "InkomstenverhoudingInitieel"); }
-  TXMLInkomstenverhoudingIntrekkingTypeList InkomstenverhoudingIntrekking() const { return TXMLInkomstenverhoudingIntrekkingTypeList(*this, "InkomstenverhoudingIntrekking"); }
+  TXMLCollectieveAangifteTijdvakAangifteType CollectieveAangifte() const {
+    return Child<TXMLCollectieveAangifteTijdvakAangifteType>("CollectieveAangifte");
+  }
+  TXMLInkomstenverhoudingInitieelTypeList InkomstenverhoudingInitieel() const {
+    return TXMLInkomstenverhoudingInitieelTypeList(*this, "InkomstenverhoudingInitieel");
+  }
+  TXMLInkomstenverhoudingIntrekkingTypeList InkomstenverhoudingIntrekking() const {
+    return TXMLInkomstenverhoudingIntrekkingTypeList(*this, "InkomstenverhoudingIntrekking");
+  }
 };
 
 // `TijdvakAangifte`: the return of the period itself.
@@ -472,8 +502,12 @@ class TXMLTijdvakAangifteType : public TXMLNode {
   void SetDatAanvTv(Date value) const { SetDate("DatAanvTv", value); }
   Date DatEindTv() const { return GetDate("DatEindTv"); }
   void SetDatEindTv(Date value) const { SetDate("DatEindTv", value); }
-  TXMLVolledigeAangifte VolledigeAangifte() const { return Child<TXMLVolledigeAangifte>("VolledigeAangifte"); }
-  TXMLAanvullendeAangifte AanvullendeAangifte() const { return Child<TXMLAanvullendeAangifte>("AanvullendeAangifte"); }
+  TXMLVolledigeAangifte VolledigeAangifte() const {
+    return Child<TXMLVolledigeAangifte>("VolledigeAangifte");
+  }
+  TXMLAanvullendeAangifte AanvullendeAangifte() const {
+    return Child<TXMLAanvullendeAangifte>("AanvullendeAangifte");
+  }
 };
 
 // `TijdvakCorrectie`: the correction of one earlier period.
@@ -486,9 +520,15 @@ class TXMLTijdvakCorrectieType : public TXMLNode {
   void SetDatAanvTv(Date value) const { SetDate("DatAanvTv", value); }
   Date DatEindTv() const { return GetDate("DatEindTv"); }
   void SetDatEindTv(Date value) const { SetDate("DatEindTv", value); }
-  TXMLCollectieveAangifteType CollectieveAangifte() const { return Child<TXMLCollectieveAangifteType>("CollectieveAangifte"); }
-  TXMLInkomstenverhoudingInitieelTypeList InkomstenverhoudingInitieel() const { return TXMLInkomstenverhoudingInitieelTypeList(*this, "InkomstenverhoudingInitieel"); }
-  TXMLInkomstenverhoudingIntrekkingTypeList InkomstenverhoudingIntrekking() const { return TXMLInkomstenverhoudingIntrekkingTypeList(*this, "InkomstenverhoudingIntrekking"); }
+  TXMLCollectieveAangifteType CollectieveAangifte() const {
+    return Child<TXMLCollectieveAangifteType>("CollectieveAangifte");
+  }
+  TXMLInkomstenverhoudingInitieelTypeList InkomstenverhoudingInitieel() const {
+    return TXMLInkomstenverhoudingInitieelTypeList(*this, "InkomstenverhoudingInitieel");
+  }
+  TXMLInkomstenverhoudingIntrekkingTypeList InkomstenverhoudingIntrekking() const {
+    return TXMLInkomstenverhoudingIntrekkingTypeList(*this, "InkomstenverhoudingIntrekking");
+  }
 };
 using TXMLTijdvakCorrectieTypeList = TXMLNodeList<TXMLTijdvakCorrectieType>;
 
@@ -502,8 +542,12 @@ class TXMLAdministratieveEenheid : public TXMLNode {
   void SetLhNr(std::string_view value) const { SetChildText("LhNr", value); }
   std::string NmIP() const { return ChildText("NmIP"); }
   void SetNmIP(std::string_view value) const { SetChildText("NmIP", value); }
-  TXMLTijdvakAangifteType TijdvakAangifte() const { return Child<TXMLTijdvakAangifteType>("TijdvakAangifte"); }
-  TXMLTijdvakCorrectieTypeList TijdvakCorrectie() const { return TXMLTijdvakCorrectieTypeList(*this, "TijdvakCorrectie"); }
+  TXMLTijdvakAangifteType TijdvakAangifte() const {
+    return Child<TXMLTijdvakAangifteType>("TijdvakAangifte");
+  }
+  TXMLTijdvakCorrectieTypeList TijdvakCorrectie() const {
+    return TXMLTijdvakCorrectieTypeList(*this, "TijdvakCorrectie");
+  }
 };
 
 // `Bericht`: the message header.
@@ -539,7 +583,9 @@ class TXMLLoonaangifte : public TXMLNode {
   void SetVersion(std::string_view value) const { SetAttribute("version", value); }
 
   TXMLBerichtType Bericht() const { return Child<TXMLBerichtType>("Bericht"); }
-  TXMLAdministratieveEenheid AdministratieveEenheid() const { return Child<TXMLAdministratieveEenheid>("AdministratieveEenheid"); }
+  TXMLAdministratieveEenheid AdministratieveEenheid() const {
+    return Child<TXMLAdministratieveEenheid>("AdministratieveEenheid");
+  }
 };
 
 // The root node of a message document: makes the root element `Loonaangifte`

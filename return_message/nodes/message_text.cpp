@@ -7,22 +7,38 @@ namespace {
 constexpr size_t kIndentWidth = 2;  // blanks per nesting level
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Escapes character data. In attribute values the quote must go too, and
-// tabs, like line ends, would turn into spaces on reading, so they become
-// character references as well.
+// Escapes character data. Carriage returns and line feeds become character
+// references, because a reader folds a raw CR or CR LF into LF and because the
+// text puts one element on a line. In attribute values the quote goes too, and
+// tabs, which a reader would turn into blanks there.
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
   size_t plain = 0;  // start of the run of characters that need no escape
   for (size_t i = 0; i < text.size(); ++i) {
     std::string_view escape;
     switch (text[i]) {
-      case '&': escape = "&amp;"; break;
-      case '<': escape = "&lt;"; break;
-      case '>': escape = "&gt;"; break;
-      case '\r': escape = "&#13;"; break;
-      case '\n': escape = "&#10;"; break;
-      case '"': if (attribute) escape = "&quot;"; break;
-      case '\t': if (attribute) escape = "&#9;"; break;
-      default: break;
+      case '&':
+        escape = "&amp;";
+        break;
+      case '<':
+        escape = "&lt;";
+        break;
+      case '>':
+        escape = "&gt;";
+        break;
+      case '\r':
+        escape = "&#13;";
+        break;
+      case '\n':
+        escape = "&#10;";
+        break;
+      case '"':
+        if (attribute) escape = "&quot;";
+        break;
+      case '\t':
+        if (attribute) escape = "&#9;";
+        break;
+      default:
+        break;
     }
     if (escape.empty()) continue;
     out.append(text, plain, i - plain);
@@ -52,7 +68,8 @@ void AppendElement(std::string& out, const pugi::xml_node& element, int depth) {
   std::string text;
   for (const pugi::xml_node& child : element.children()) {
     if (child.type() == pugi::node_element) has_elements = true;
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+      text += child.value();
   }
 
   if (!has_elements) {

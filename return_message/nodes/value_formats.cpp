@@ -132,7 +132,8 @@ Currency ParseAmount(std::string_view text) {
       euros > static_cast<uint64_t>(std::numeric_limits<int64_t>::max() / Currency::kScale - 1)) {
     throw MessageValueError("geen bedrag in de vorm 0.00: " + Quoted(text));
   }
-  const int64_t raw = static_cast<int64_t>(euros) * Currency::kScale + static_cast<int64_t>(cents) * 100;
+  const int64_t raw =
+      static_cast<int64_t>(euros) * Currency::kScale + static_cast<int64_t>(cents) * 100;
   return Currency::FromRaw(negative ? -raw : raw);
 }
 

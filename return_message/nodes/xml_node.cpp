@@ -81,9 +81,7 @@ void TXMLNode::SetAttribute(const char* name, std::string_view value) const {
   attribute.set_value(value.data(), value.size());
 }
 
-std::string TXMLNode::Attribute(const char* name) const {
-  return Raw().attribute(name).value();
-}
+std::string TXMLNode::Attribute(const char* name) const { return Raw().attribute(name).value(); }
 
 TXMLNode TXMLNode::AddChild(const char* name) const {
   return TXMLNode(tree_, Raw().append_child(name));

@@ -13,11 +13,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "platform/values/automation_date.h"
 #include "platform/values/currency.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
+#include <pugixml.hpp>
 #include <string>
 
 #include "return_message/nodes/loonaangifte_nodes.h"
@@ -52,11 +52,8 @@ TEST(return_message_text, SmallTreeHasExactlyTheseBytes) {
 
 TEST(return_message_text, EveryValueSurvivesAReaderUnchanged) {
   const std::string values[] = {
-      "a & b < c > d ]]> e",
-      "line\r\nbreaks\rand\nfeeds",
-      "\ttabs\t and  double  blanks ",
-      "quotes \" and '",
-      "\xc3\xa9\xf0\x9f\x98\x80",
+      "a & b < c > d ]]> e", "line\r\nbreaks\rand\nfeeds", "\ttabs\t and  double  blanks ",
+      "quotes \" and '",     "\xc3\xa9\xf0\x9f\x98\x80",
   };
   MessageDocument document;
   const auto root = GetLoonaangifte(document);
@@ -102,7 +99,7 @@ TEST(return_message_text, TextStartsWithTheRootAndHasNoOtherNamespace) {
   const std::string xml = document.Xml();
   EXPECT_EQ(xml.rfind("<Loonaangifte xmlns=", 0), 0u) << xml;
   EXPECT_EQ(xml.find("<?xml"), std::string::npos);
-  EXPECT_EQ(xml.find("xmlns", 1), xml.find("xmlns"));  // just the one on the root
+  EXPECT_EQ(xml.find("xmlns", 1), xml.find("xmlns"));                // just the one on the root
   EXPECT_EQ(xml.find(':', xml.find("2011/01")), std::string::npos);  // no prefixes
 }
 

@@ -1,11 +1,11 @@
-#include "return_message/nodes/loonaangifte_nodes.h"
-
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "return_message/nodes/loonaangifte_nodes.h"
 
 namespace tavinor::return_message {
 namespace {
@@ -46,18 +46,31 @@ TEST(return_message_nodes, ChildrenStandInTheOrderTheyWereFirstTouched) {
   EXPECT_EQ(bericht.ContPers(), "");
   EXPECT_TRUE(bericht.HasChild("ContPers"));
   // An absent complex child is made at the end, with its own children under it.
-  root.AdministratieveEenheid().TijdvakAangifte().VolledigeAangifte().CollectieveAangifte()
-      .Wgf().SetRisGrp(3);
+  root.AdministratieveEenheid()
+      .TijdvakAangifte()
+      .VolledigeAangifte()
+      .CollectieveAangifte()
+      .Wgf()
+      .SetRisGrp(3);
   EXPECT_EQ(ChildNames(document, "Loonaangifte/AdministratieveEenheid"),
             (Names{"LhNr", "TijdvakAangifte"}));
-  EXPECT_EQ(root.AdministratieveEenheid().TijdvakAangifte().VolledigeAangifte()
-                .CollectieveAangifte().Wgf().RisGrp(), 3);
+  EXPECT_EQ(root.AdministratieveEenheid()
+                .TijdvakAangifte()
+                .VolledigeAangifte()
+                .CollectieveAangifte()
+                .Wgf()
+                .RisGrp(),
+            3);
 }
 
 TEST(return_message_nodes, TypedAccessorsWriteTheirFormatsAndReadThemBack) {
   MessageDocument document;
-  const auto iv = GetLoonaangifte(document).AdministratieveEenheid().TijdvakAangifte()
-                      .VolledigeAangifte().InkomstenverhoudingInitieel().Add();
+  const auto iv = GetLoonaangifte(document)
+                      .AdministratieveEenheid()
+                      .TijdvakAangifte()
+                      .VolledigeAangifte()
+                      .InkomstenverhoudingInitieel()
+                      .Add();
   iv.SetNumIV(1);
   iv.SetDatAanv(EncodeDate(2010, 3, 1));
   iv.SetPersNr("");
@@ -75,8 +88,11 @@ TEST(return_message_nodes, TypedAccessorsWriteTheirFormatsAndReadThemBack) {
   gegevens.SetAantSV(21);
   const auto bericht = GetLoonaangifte(document).Bericht();
   bericht.SetDatTdAanm(EncodeDateTime(2011, 2, 3, 14, 5, 6));
-  const auto collectief = GetLoonaangifte(document).AdministratieveEenheid().TijdvakAangifte()
-                              .VolledigeAangifte().CollectieveAangifte();
+  const auto collectief = GetLoonaangifte(document)
+                              .AdministratieveEenheid()
+                              .TijdvakAangifte()
+                              .VolledigeAangifte()
+                              .CollectieveAangifte();
   collectief.SetTotTeBet(-2147483647 - 1);
 
   // The texts as written.
@@ -105,8 +121,12 @@ TEST(return_message_nodes, TypedAccessorsWriteTheirFormatsAndReadThemBack) {
 
 TEST(return_message_nodes, BadValuesAreClearErrorsThatLeaveNoElement) {
   MessageDocument document;
-  const auto persoon = GetLoonaangifte(document).AdministratieveEenheid().TijdvakAangifte()
-                           .VolledigeAangifte().InkomstenverhoudingInitieel().Add()
+  const auto persoon = GetLoonaangifte(document)
+                           .AdministratieveEenheid()
+                           .TijdvakAangifte()
+                           .VolledigeAangifte()
+                           .InkomstenverhoudingInitieel()
+                           .Add()
                            .NatuurlijkPersoon();
   const auto expect_error = [](auto&& action, const std::string& part) {
     try {
@@ -126,8 +146,12 @@ TEST(return_message_nodes, BadValuesAreClearErrorsThatLeaveNoElement) {
   expect_error([&] { (void)persoon.Gesl(); }, "Element Gesl");
   persoon.SetChildText("Nat", "2147483648");
   EXPECT_EQ(persoon.Nat(), 2147483648);  // 64-bit reader
-  const auto wgf = GetLoonaangifte(document).AdministratieveEenheid().TijdvakAangifte()
-                       .VolledigeAangifte().CollectieveAangifte().Wgf();
+  const auto wgf = GetLoonaangifte(document)
+                       .AdministratieveEenheid()
+                       .TijdvakAangifte()
+                       .VolledigeAangifte()
+                       .CollectieveAangifte()
+                       .Wgf();
   wgf.SetChildText("PrWgf", "2147483648");
   expect_error([&] { (void)wgf.PrWgf(); }, "PrWgf");  // 32-bit reader
 
@@ -181,7 +205,8 @@ TEST(return_message_nodes, PeriodKindOfCollectiveReturnAndSecondWgf) {
   const auto eenheid = GetLoonaangifte(document).AdministratieveEenheid();
   const IXMLCollectieveAangifteType periode =
       eenheid.TijdvakAangifte().VolledigeAangifte().CollectieveAangifte();
-  const IXMLCollectieveAangifteType correctie = eenheid.TijdvakCorrectie().Add().CollectieveAangifte();
+  const IXMLCollectieveAangifteType correctie =
+      eenheid.TijdvakCorrectie().Add().CollectieveAangifte();
   EXPECT_TRUE(periode.IsTijdvakAangifte());
   EXPECT_FALSE(correctie.IsTijdvakAangifte());
   EXPECT_THROW(correctie.AsTijdvakAangifte(), std::logic_error);
@@ -196,10 +221,11 @@ TEST(return_message_nodes, PeriodKindOfCollectiveReturnAndSecondWgf) {
   saldo.SetSaldo(-250);
   tijdvak.SetTotGen(tijdvak.TotTeBet() + saldo.Saldo());
 
-  EXPECT_EQ(ChildNames(document,
-                       "Loonaangifte/AdministratieveEenheid/TijdvakAangifte/VolledigeAangifte/"
-                       "CollectieveAangifte"),
-            (Names{"PrAWF", "Wgf", "Wgf", "TotTeBet", "SaldoCorrectiesVoorgaandTijdvak", "TotGen"}));
+  EXPECT_EQ(
+      ChildNames(document,
+                 "Loonaangifte/AdministratieveEenheid/TijdvakAangifte/VolledigeAangifte/"
+                 "CollectieveAangifte"),
+      (Names{"PrAWF", "Wgf", "Wgf", "TotTeBet", "SaldoCorrectiesVoorgaandTijdvak", "TotGen"}));
   EXPECT_EQ(periode.Wgf().RisGrp(), 1);  // the accessor reaches the first group
   EXPECT_EQ(tijdvak.TotGen(), 750);
 }

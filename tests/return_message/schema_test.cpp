@@ -1,14 +1,13 @@
 // A complete message built through the node classes, checked by xmllint
 // against the schema of the message as this system writes it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "return_message/nodes/loonaangifte_nodes.h"
 
@@ -233,8 +232,12 @@ TEST_F(return_message_schema, CompleteMessageBuiltThroughTheNodesIsValid) {
 TEST_F(return_message_schema, BrokenMessageIsRejected) {
   MessageDocument document;
   BuildMessage(document);
-  GetLoonaangifte(document).AdministratieveEenheid().TijdvakAangifte().VolledigeAangifte()
-      .CollectieveAangifte().SetChildText("TotGen", "1250,00");
+  GetLoonaangifte(document)
+      .AdministratieveEenheid()
+      .TijdvakAangifte()
+      .VolledigeAangifte()
+      .CollectieveAangifte()
+      .SetChildText("TotGen", "1250,00");
   const Verdict verdict = Validate(schema_, document.Xml());
   EXPECT_FALSE(verdict.valid);
   EXPECT_NE(verdict.output.find("TotGen"), std::string::npos) << verdict.output;

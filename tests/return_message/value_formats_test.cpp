@@ -1,6 +1,7 @@
 #include "return_message/nodes/value_formats.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <limits>
 #include <locale>
 #include <string>
-
-#include <unistd.h>
 
 namespace tavinor::return_message {
 namespace {
@@ -23,14 +22,14 @@ TEST(return_message_formats, AmountsRoundToCentsHalfAwayFromZero) {
   } cases[] = {
       {0, "0.00"},
       {10000, "1.00"},
-      {123456, "12.35"},        // 12.3456
-      {10050, "1.01"},          // 1.005: a tie goes away from zero
+      {123456, "12.35"},  // 12.3456
+      {10050, "1.01"},    // 1.005: a tie goes away from zero
       {10049, "1.00"},
-      {-10050, "-1.01"},        // and so does a negative tie
+      {-10050, "-1.01"},  // and so does a negative tie
       {-10049, "-1.00"},
       {-50, "-0.01"},
-      {-49, "0.00"},            // rounds to zero: no minus sign
-      {99950, "10.00"},         // the carry reaches the euros
+      {-49, "0.00"},     // rounds to zero: no minus sign
+      {99950, "10.00"},  // the carry reaches the euros
       {-5, "0.00"},
       {12345678900000, "1234567890.00"},  // no thousands separators
       {std::numeric_limits<int64_t>::max(), "922337203685477.58"},
@@ -126,12 +125,12 @@ TEST(return_message_formats, XmlTextIsUtf8OfXmlCharacters) {
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true},  // é € and a character beyond U+FFFF
       {std::string("a\0b", 3), false},
       {"bell\x07", false},
-      {"\xc3", false},                 // cut short
-      {"\xc0\xaf", false},             // overlong
-      {"\xed\xa0\x80", false},         // a surrogate
-      {"\xef\xbf\xbe", false},         // U+FFFE
-      {"\xf4\x90\x80\x80", false},     // beyond U+10FFFF
-      {"\xe9t\xe9", false},            // Windows-1252, not UTF-8
+      {"\xc3", false},              // cut short
+      {"\xc0\xaf", false},          // overlong
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xef\xbf\xbe", false},      // U+FFFE
+      {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xe9t\xe9", false},         // Windows-1252, not UTF-8
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -155,8 +154,8 @@ TEST(return_message_formats, FormatsIgnoreTheMachinesLocale) {
   for (const char* name : {"nl_NL.UTF-8", "de_DE.UTF-8", "nl_NL.utf8", "de_DE.utf8"}) {
     if (std::setlocale(LC_NUMERIC, name) != nullptr) break;
   }
-  const std::filesystem::path made =
-      std::filesystem::temp_directory_path() / ("return_message_locale_" + std::to_string(::getpid()));
+  const std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                     ("return_message_locale_" + std::to_string(::getpid()));
   if (std::localeconv()->decimal_point[0] != ',') {
     std::filesystem::create_directories(made);
     const std::string command =
