@@ -10,6 +10,7 @@
 // first touched. Only element names without a prefix are made, and no
 // namespace declaration other than the one the builder puts on the root.
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -144,7 +145,8 @@ class TXMLNode {
 
 // The repeated child elements of one name under a parent, seen as a list of
 // Item nodes. The list is a view: it holds no items of its own, so a list
-// taken earlier sees items added later.
+// taken earlier sees items added later. The item name is not copied: pass a
+// string that outlives the list (the element classes pass literals).
 template <class Item>
 class TXMLNodeList {
  public:
@@ -160,7 +162,8 @@ class TXMLNodeList {
     return count;
   }
 
-  // The item at a zero-based index in document order. Throws std::out_of_range
+  // The item at a zero-based index in document order; walks the items from the
+  // first, so visit them all by iterating instead. Throws std::out_of_range
   // when there is no such item.
   Item Items(int32_t index) const {
     int32_t i = 0;
