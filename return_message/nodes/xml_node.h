@@ -41,9 +41,9 @@ class MessageDocument {
 
   // The message text: no XML declaration, one element a line indented by two
   // spaces per level, CR LF after every line including the last; attributes in
-  // the order they were first set; character data escaped as XML 1.0 requires
-  // (carriage returns, line feeds and tabs inside values as character
-  // references, so they survive a reader's line-end and blank handling).
+  // the order they were first set; character data escaped as XML 1.0 requires,
+  // with carriage returns and line feeds inside values (and tabs inside
+  // attribute values) as character references, so a reader gets them back.
   // Empty text for a document without a root.
   std::string Xml() const;
 
@@ -127,8 +127,8 @@ class TXMLNode {
     return Node(ChildNode(name));
   }
 
+  // The pugixml element; throws std::logic_error for an empty handle.
   pugi::xml_node Raw() const;
-  const std::shared_ptr<pugi::xml_document>& Tree() const { return tree_; }
 
  private:
   friend class MessageDocument;
