@@ -35,7 +35,7 @@ struct ByYear {
 
 // Tax percentage of brackets 1 … 4.
 inline constexpr ByYear<std::array<double, 4>> kTaxRate{{{
-    {1.7, 6.75, 42, 52},    // 2003 (bracket 2: 7.35 from April, see kTaxRateBracket2In2003)
+    {1.7, 6.75, 42, 52},    // 2003 (bracket 2 changes in April, see below)
     {1.0, 7.95, 42, 52},    // 2004
     {1.8, 9.35, 42, 52},    // 2005
     {2.45, 9.75, 42, 52},   // 2006
