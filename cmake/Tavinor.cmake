@@ -35,6 +35,6 @@ function(tavinor_test name)
     TAVINOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAVINOR_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
   tavinor_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
