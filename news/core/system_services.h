@@ -1,0 +1,18 @@
+#pragma once
+// What the viewer asks of the system: is there a connection, start an update.
+
+#include <QString>
+#include <QUrl>
+
+namespace tavinor::news {
+
+// True when the server can be reached in principle: it is this machine, or a
+// network interface other than loopback is up with an address.
+bool HasConnectionTo(const QUrl& server);
+
+// Starts a downloaded update with its default action: a program (ELF or a
+// script with "#!") is made executable for its owner and started on its own;
+// any other file is opened by the desktop. Returns false when that failed.
+bool StartUpdateFile(const QString& file);
+
+}  // namespace tavinor::news
