@@ -43,7 +43,6 @@ int main(int argc, char* argv[]) {
   ViewerApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("morvel"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(news::kApplicationTitle));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/news/morvel.svg")));
   random::Randomize();
   ui::InstallHandler(&news::ShowMessageBox);
 

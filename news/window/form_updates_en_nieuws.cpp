@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -20,6 +21,9 @@
 
 #include "news/core/system_services.h"
 #include "news/window/news_printing.h"
+
+// The window's pictures live in a static library: register them once.
+static void InitialiseNewsResources() { Q_INIT_RESOURCE(news); }
 
 namespace tavinor::news {
 namespace {
@@ -49,6 +53,8 @@ FormUpdatesEnNieuws::FormUpdatesEnNieuws(NewsEnvironment environment, UpdateActi
                                          QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  static const bool resources = (InitialiseNewsResources(), true);
+  (void)resources;
   FormCreate();
   // Made after the widgets, so it is destroyed after them: the view never
   // shows a document that is gone.
@@ -70,6 +76,7 @@ FormUpdatesEnNieuws::~FormUpdatesEnNieuws() { FormClose(); }
 
 void FormUpdatesEnNieuws::FormCreate() {
   setWindowTitle(QApplication::applicationDisplayName());
+  setWindowIcon(QIcon(QStringLiteral(":/news/morvel.svg")));
   setFixedSize(687, 488);
   setAutoFillBackground(true);
   QPalette white = palette();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <ctime>
 
 namespace tavinor::news::testing {
 namespace {
@@ -37,6 +38,16 @@ QByteArray NewsHtml(const QString& versie, const QString& url, const QString& la
                          "</head><body>%5</body></html>")
               .arg(versie, url.toHtmlEscaped(), last_modified, sha256, body))
       .toUtf8();
+}
+
+clock::TimePoint NewsTest::Noon() {
+  std::tm noon{};
+  noon.tm_year = 2012 - 1900;
+  noon.tm_mon = 2;
+  noon.tm_mday = 15;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&noon));
 }
 
 void NewsTest::SetUp() {

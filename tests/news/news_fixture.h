@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "news/core/news_session.h"
+#include "platform/clock/clock.h"
 #include "platform/ui/message_service.h"
 #include "tests/news/loopback_server.h"
 
@@ -39,6 +40,9 @@ class NewsTest : public ::testing::Test {
   QString cachedFile() const { return temp_.filePath(QStringLiteral("TAV2012.html")); }
   QString shippedFile() const { return program_.filePath(QStringLiteral("TAV2012.html")); }
 
+  // Noon on a working day, so that "today" cannot change during a test.
+  static clock::TimePoint Noon();
+  clock::FixedNow noon_{Noon()};
   QTemporaryDir temp_;
   QTemporaryDir program_;
   QTemporaryDir config_;

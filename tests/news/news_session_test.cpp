@@ -44,7 +44,7 @@ TEST_F(news_Session, FetchesOncePerDayAndCaches) {
   EXPECT_EQ(server_.requestsFor(kNewsPath), 1);
   EXPECT_TRUE(server_.requests().value(0).contains(QStringLiteral("?id=")));
   EXPECT_TRUE(server_.lastAgent().startsWith("Quarel Tavinor Updates en Nieuws/"));
-  EXPECT_EQ(ReadSetting(QStringLiteral("LastWebCheckInt")).toInt(), TodayNumber());
+  EXPECT_EQ(ReadSetting(QStringLiteral("LastWebCheckInt")), QStringLiteral("40983"));  // 15 March 2012
   EXPECT_TRUE(ReadFile(cachedFile()).contains("Vandaag"));
 
   // The second start on the same day shows the cached copy and asks nothing.
