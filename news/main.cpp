@@ -1,9 +1,9 @@
 // morvel: the news and updates viewer of the payroll program.
 
 #include <QApplication>
-#include <QFileInfo>
 #include <exception>
 
+#include "news/core/crash_settings.h"
 #include "news/core/news_session.h"
 #include "news/core/news_settings.h"
 #include "news/core/program_version.h"
@@ -31,11 +31,6 @@ class ViewerApplication : public QApplication {
   }
 };
 
-// The exception classes that only get a simple message.
-const std::vector<std::string> kSimpleMessageClasses = {
-    "ElementInvalidCharacters", "ElementMaxLengthExceeded", "ElementOutOfRange",
-    "ElementInvalidSofiNummer", "ElementInvalidDateString"};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -47,10 +42,9 @@ int main(int argc, char* argv[]) {
   ui::InstallHandler(&news::ShowMessageBox);
 
   const news::NewsSettings settings(news::NewsSettings::DefaultFile());
-  crashreport::ScopedPolicy crash_policy(crashreport::Policy{
-      news::kApplicationTitle, "morvel", kSimpleMessageClasses, settings.crashServer().toStdString(),
-      QFileInfo(QApplication::applicationFilePath()).fileName().toStdString(),
-      news::ProgramFileVersion().toStdString()});
+  // Active from here to the end of the program.
+  crashreport::ScopedPolicy crash_policy(news::CrashPolicy(
+      settings, QApplication::applicationFilePath().toStdString(), news::ProgramFileVersion().toStdString()));
   std::set_terminate([] {
     crashreport::Handle(std::current_exception());
     std::abort();

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <iterator>
+#include <optional>
 
 #include <vector>
 

@@ -11,6 +11,7 @@
 #include <QTextFragment>
 #include <QUrlQuery>
 
+#include "news/core/crash_settings.h"
 #include "news/core/daily_check.h"
 #include "news/core/news_address.h"
 #include "news/core/news_document.h"
@@ -20,6 +21,9 @@
 #include "news/core/update_verification.h"
 #include "news/window/form_updates_en_nieuws.h"
 #include "platform/random/random_source.h"
+#include "platform/ui/message_service.h"
+
+#include <stdexcept>
 
 namespace tavinor::news {
 namespace {
@@ -213,6 +217,34 @@ TEST(news_Settings, DefaultsRoundTripAndTheKeyPath) {
   raw.setValue(key + QStringLiteral("LastWebCheckInt"), QStringLiteral("rommel"));
   raw.sync();
   EXPECT_EQ(NewsSettings(file).lastWebCheck(), 2);
+}
+
+struct ElementInvalidSofiNummer : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+TEST(news_Crash, PolicyFromTheSettings) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("morvel.ini"));
+  QSettings(file, QSettings::IniFormat)
+      .setValue(QStringLiteral("Software/Quarel Tavinor Updates en Nieuws/instellingen/CrashServer"),
+                QStringLiteral("https://crash.example.nl"));
+  const crashreport::Policy policy =
+      CrashPolicy(NewsSettings(file), "/opt/tavinor/bin/morvel", "2012.1.0.0");
+  EXPECT_EQ(policy.server_base, "https://crash.example.nl");
+  EXPECT_EQ(policy.caption, "Quarel Tavinor Updates en Nieuws");
+  EXPECT_EQ(policy.simple_message_classes.size(), 5u);
+  const crashreport::Report report{"morvel", "x", "y", ""};
+  EXPECT_EQ(crashreport::FieldsFor(report, policy.executable_name, policy.file_version).progcode, "MORVEL");
+
+  // A listed class: the simple message, nothing written or sent.
+  ui::RecordingHandler messages;
+  crashreport::ScopedPolicy installed(policy);
+  const crashreport::Handling handling =
+      crashreport::Handle(std::make_exception_ptr(ElementInvalidSofiNummer("Ongeldig sofinummer")));
+  EXPECT_TRUE(handling.simple_message);
+  EXPECT_FALSE(handling.upload.has_value());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Ongeldig sofinummer"});
 }
 
 TEST(news_Rules, ColourValuesAreBlueGreenRed) {
