@@ -100,7 +100,7 @@ TEST_F(news_Window, ErrorLineOnAFailedRefresh) {
 TEST_F(news_Window, ClosingDuringADownloadStopsItAndNothingArrivesLater) {
   const QByteArray big(256 * 1024, 'u');
   tls_server_.serve(QStringLiteral("/slow.bin"), {200, "OK", big, 4 * 1024, 10});
-  server_.serve(QStringLiteral("/quarel/TAV2012.html"), {200, "OK", kRichNews, 512, 50});
+  server_.serve(QStringLiteral("/quarel/TAV2012.html"), {200, "OK", kRichNews, 16, 200});
   WriteFile(cachedFile(), NewsHtml(QStringLiteral("2012.2.0"), tls_server_.base() + QStringLiteral("/slow.bin"),
                                    {}, Sha256Hex(big)));
   WriteSettings(QStringLiteral("LastWebCheckInt"), QStringLiteral("2"));
