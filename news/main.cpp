@@ -1,6 +1,7 @@
 // morvel: the news and updates viewer of the payroll program.
 
 #include <QApplication>
+#include <QNetworkProxyFactory>
 #include <exception>
 
 #include "news/core/crash_settings.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("morvel"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(news::kApplicationTitle));
   random::Randomize();
+  QNetworkProxyFactory::setUseSystemConfiguration(true);  // the system's proxy, as other programs
   ui::InstallHandler(&news::ShowMessageBox);
 
   const news::NewsSettings settings(news::NewsSettings::DefaultFile());

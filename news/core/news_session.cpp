@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 #include "news/core/daily_check.h"
@@ -49,7 +50,12 @@ ui::Answer Say(const char* text, ui::Icon icon, ui::Buttons buttons = ui::Button
 NewsEnvironment NewsEnvironment::ForThisProgram(const QString& product_code) {
   NewsEnvironment environment;
   environment.product_code = product_code;
-  environment.temp_folder = QDir::tempPath();
+  environment.temp_folder = UserTempFolder(QDir::tempPath());
+  if (environment.temp_folder.isEmpty()) {
+    // No private folder under the temporary one: the user's cache folder is.
+    environment.temp_folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(environment.temp_folder);
+  }
   environment.program_folder = QCoreApplication::applicationDirPath();
   environment.file_version = ProgramFileVersion();
   environment.settings_file = NewsSettings::DefaultFile();
@@ -143,7 +149,12 @@ void NewsSession::OnNewsFinished() {
 }
 
 void NewsSession::downloadUpdate() {
-  update_address_ = QUrl(properties_.url);
+  if (!update_.isBusy()) {
+    // What the document says now is what the download is checked against,
+    // even when the news is refreshed meanwhile.
+    update_address_ = QUrl(properties_.url);
+    update_sha256_ = properties_.sha256;
+  }
   last_rate_time_ = clock::Now();
   last_rate_bytes_ = 0;
   emit updateProgressShown(true);
@@ -171,10 +182,12 @@ void NewsSession::OnUpdateFinished() {
   const QString file = updateFilePath();
   if (!WriteWhole(file, content)) {
     // The update cannot be kept in the temporary folder: a copy elsewhere can.
+    ui::Show(kApplicationTitle, "De update kon niet opgeslagen worden in " + file.toStdString(),
+             ui::Icon::Error);
     OfferCopy(content);
     return;
   }
-  if (!IsVerifiedUpdate(update_.finalUrl(), content, properties_.sha256)) {
+  if (!IsVerifiedUpdate(update_.finalUrl(), content, update_sha256_)) {
     if (Say(kUpdateNotVerified, ui::Icon::Warning, ui::Buttons::YesNo) == ui::Answer::Yes) {
       OfferCopy(content);
     }

@@ -115,6 +115,7 @@ class NewsSession : public QObject {
   DocumentProperties properties_;
   QUrl news_address_;
   QUrl update_address_;
+  QString update_sha256_;
   Download news_;
   Download update_;
   bool visible_ = false;

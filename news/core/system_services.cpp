@@ -1,11 +1,14 @@
 #include "news/core/system_services.h"
 
 #include <QDesktopServices>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavinor::news {
 
@@ -21,6 +24,19 @@ bool HasConnectionTo(const QUrl& server) {
     if (!interface.addressEntries().isEmpty()) return true;
   }
   return false;
+}
+
+QString UserTempFolder(const QString& temp_root) {
+  if (temp_root.isEmpty()) return QString();
+  const QString folder = temp_root + QStringLiteral("/tavinor-") + QString::number(geteuid());
+  const QByteArray path = QFile::encodeName(folder);
+  if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  struct stat info {};
+  if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    return QString();
+  }
+  if ((info.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0) return QString();
+  return folder;
 }
 
 bool StartUpdateFile(const QString& file) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -17,6 +18,7 @@
 #include "news/core/news_document.h"
 #include "news/core/news_settings.h"
 #include "news/core/program_version.h"
+#include "news/core/system_services.h"
 #include "news/core/transfer_rate.h"
 #include "news/core/update_verification.h"
 #include "news/window/form_updates_en_nieuws.h"
@@ -113,6 +115,30 @@ TEST(news_Rules, FilesOfTheProduct) {
     EXPECT_EQ(UpdateFileName(QStringLiteral("TAV2012"), QUrl(QString::fromLatin1(c.url))),
               QString::fromLatin1(c.name));
   }
+}
+
+TEST(news_Rules, UserTempFolderIsPrivate) {
+  QTemporaryDir root;
+  const QString folder = UserTempFolder(root.path());
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(QFile::permissions(folder) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
+  // An existing folder left open is closed; the same folder comes back.
+  QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther | QFileDevice::WriteOther);
+  EXPECT_EQ(UserTempFolder(root.path()), folder);
+  EXPECT_FALSE(QFile::permissions(folder).testFlag(QFileDevice::WriteOther));
+
+  // A link planted in its place is refused, as is a file.
+  QTemporaryDir other_root;
+  QTemporaryDir elsewhere;
+  const QString planted = other_root.path() + QStringLiteral("/") + QFileInfo(folder).fileName();
+  ASSERT_TRUE(QFile::link(elsewhere.path(), planted));
+  EXPECT_TRUE(UserTempFolder(other_root.path()).isEmpty());
+  EXPECT_TRUE(UserTempFolder(QString()).isEmpty());
+
+  EXPECT_TRUE(HasConnectionTo(QUrl(QStringLiteral("http://127.0.0.1:8080/"))));
+  EXPECT_TRUE(HasConnectionTo(QUrl(QStringLiteral("http://localhost/"))));
 }
 
 TEST(news_Rules, SpeedDisplay) {
