@@ -152,22 +152,22 @@ void NewsSession::downloadUpdate() {
   if (!update_.isBusy()) {
     // What the document says now is what the download is checked against,
     // even when the news is refreshed meanwhile.
-    update_address_ = QUrl(properties_.url);
+    update_address_ = GetUpdateUrl();
     update_sha256_ = properties_.sha256;
   }
-  last_rate_time_ = clock::Now();
-  last_rate_bytes_ = 0;
+  LastRateTime = clock::Now();
+  LastRateBytes = 0;
   emit updateProgressShown(true);
   update_.start(update_address_);  // ignored while a download runs
 }
 
 void NewsSession::OnUpdateProgress(qint64 received, qint64 total) {
   const clock::TimePoint now = clock::Now();
-  const std::chrono::duration<double> elapsed = now - last_rate_time_;
+  const std::chrono::duration<double> elapsed = now - LastRateTime;
   if (elapsed.count() > 1.0) {
-    emit updateRate(RateCaption(static_cast<double>(received - last_rate_bytes_) / elapsed.count()));
-    last_rate_bytes_ = received;
-    last_rate_time_ = now;
+    emit updateRate(RateCaption(static_cast<double>(received - LastRateBytes) / elapsed.count()));
+    LastRateBytes = received;
+    LastRateTime = now;
   }
   emit updateProgress(total > 0 ? static_cast<int>(received * 100 / total) : 0);
 }

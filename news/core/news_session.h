@@ -72,7 +72,9 @@ class NewsSession : public QObject {
   QTextDocument* document() const { return document_; }
   const DocumentProperties& properties() const { return properties_; }
   const QUrl& newsAddress() const { return news_address_; }
-  const QString& productCode() const { return environment_.product_code; }
+  const QString& ProductCode() const { return environment_.product_code; }
+  // The update address the document gives (its `Url`); empty: none.
+  QUrl GetUpdateUrl() const { return QUrl(properties_.url); }
   QString programVersion() const;
   bool isUpdateAvailable() const;
   NewsSettings& settings() { return settings_; }
@@ -119,8 +121,9 @@ class NewsSession : public QObject {
   Download news_;
   Download update_;
   bool visible_ = false;
-  clock::TimePoint last_rate_time_{};
-  qint64 last_rate_bytes_ = 0;
+  // The speed display: when it was last shown and the bytes received then.
+  clock::TimePoint LastRateTime{};
+  qint64 LastRateBytes = 0;
 };
 
 }  // namespace tavinor::news

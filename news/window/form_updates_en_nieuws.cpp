@@ -49,7 +49,7 @@ QColor ColourFromValue(uint32_t value) {
                 static_cast<int>((value >> 16) & 0xFF));
 }
 
-FormUpdatesEnNieuws::FormUpdatesEnNieuws(NewsEnvironment environment, UpdateActions actions,
+TFormUpdatesEnNieuws::TFormUpdatesEnNieuws(NewsEnvironment environment, UpdateActions actions,
                                          QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
@@ -72,9 +72,9 @@ FormUpdatesEnNieuws::FormUpdatesEnNieuws(NewsEnvironment environment, UpdateActi
   connect(session_, &NewsSession::updateRate, progress_, &QProgressBar::setFormat);
 }
 
-FormUpdatesEnNieuws::~FormUpdatesEnNieuws() { FormClose(); }
+TFormUpdatesEnNieuws::~TFormUpdatesEnNieuws() { FormClose(); }
 
-void FormUpdatesEnNieuws::FormCreate() {
+void TFormUpdatesEnNieuws::FormCreate() {
   setWindowTitle(QApplication::applicationDisplayName());
   setWindowIcon(QIcon(QStringLiteral(":/news/morvel.svg")));
   setFixedSize(687, 488);
@@ -95,7 +95,7 @@ void FormUpdatesEnNieuws::FormCreate() {
   rv_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rv_->setFrameShape(QFrame::NoFrame);
   SetViewBackground(rv_, DesignedBackground());
-  connect(rv_, &QTextBrowser::anchorClicked, this, &FormUpdatesEnNieuws::rvJump);
+  connect(rv_, &QTextBrowser::anchorClicked, this, &TFormUpdatesEnNieuws::rvJump);
 
   error_ = new QLabel(this);
   error_->setAutoFillBackground(true);
@@ -145,21 +145,21 @@ void FormUpdatesEnNieuws::FormCreate() {
   column->addWidget(error_);
   column->addWidget(strip);
 
-  connect(download_, &QPushButton::clicked, this, &FormUpdatesEnNieuws::DownloadButtonClick);
-  connect(refresh_, &QPushButton::clicked, this, &FormUpdatesEnNieuws::VerversenbuttonClick);
-  connect(print_, &QPushButton::clicked, this, &FormUpdatesEnNieuws::PrintButtonClick);
-  connect(close_, &QPushButton::clicked, this, &FormUpdatesEnNieuws::OKButtonClick);
+  connect(download_, &QPushButton::clicked, this, &TFormUpdatesEnNieuws::DownloadButtonClick);
+  connect(refresh_, &QPushButton::clicked, this, &TFormUpdatesEnNieuws::VerversenbuttonClick);
+  connect(print_, &QPushButton::clicked, this, &TFormUpdatesEnNieuws::PrintButtonClick);
+  connect(close_, &QPushButton::clicked, this, &TFormUpdatesEnNieuws::OKButtonClick);
 }
 
-void FormUpdatesEnNieuws::setTitleColours(const QColor& text, const QColor& background) {
+void TFormUpdatesEnNieuws::setTitleColours(const QColor& text, const QColor& background) {
   title_->setStyleSheet(QStringLiteral("QLabel { font-family: Tahoma; font-weight: bold; "
                                        "font-size: 19px; color: %1; background-color: %2; }")
                             .arg(text.name(), background.name()));
 }
 
-QString FormUpdatesEnNieuws::jobTitle() const { return windowTitle() + u' ' + title_->text(); }
+QString TFormUpdatesEnNieuws::jobTitle() const { return windowTitle() + u' ' + title_->text(); }
 
-void FormUpdatesEnNieuws::showEvent(QShowEvent* event) {
+void TFormUpdatesEnNieuws::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
@@ -171,37 +171,37 @@ void FormUpdatesEnNieuws::showEvent(QShowEvent* event) {
   FormShow();
 }
 
-void FormUpdatesEnNieuws::FormShow() {
+void TFormUpdatesEnNieuws::FormShow() {
   const QPixmap splash(QStringLiteral(":/news/SplashBG.png"));
   if (!splash.isNull()) SetViewBackground(rv_, splash);
   session_->show();
 }
 
-void FormUpdatesEnNieuws::FormClose() {
+void TFormUpdatesEnNieuws::FormClose() {
   if (session_) session_->close();
 }
 
-void FormUpdatesEnNieuws::done(int result) {
+void TFormUpdatesEnNieuws::done(int result) {
   FormClose();
   QDialog::done(result);
 }
 
-void FormUpdatesEnNieuws::VerversenbuttonClick() { session_->refresh(); }
+void TFormUpdatesEnNieuws::VerversenbuttonClick() { session_->refresh(); }
 
-void FormUpdatesEnNieuws::PrintButtonClick() {
+void TFormUpdatesEnNieuws::PrintButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   PrintNews(*session_->document(), printer, jobTitle());
 }
 
-void FormUpdatesEnNieuws::OKButtonClick() { done(QDialog::Accepted); }
+void TFormUpdatesEnNieuws::OKButtonClick() { done(QDialog::Accepted); }
 
-void FormUpdatesEnNieuws::DownloadButtonClick() { session_->downloadUpdate(); }
+void TFormUpdatesEnNieuws::DownloadButtonClick() { session_->downloadUpdate(); }
 
-void FormUpdatesEnNieuws::rvJump(const QUrl& link) { OpenLink(link); }
+void TFormUpdatesEnNieuws::rvJump(const QUrl& link) { OpenLink(link); }
 
-bool FormUpdatesEnNieuws::OpenLink(const QUrl& link) {
+bool TFormUpdatesEnNieuws::OpenLink(const QUrl& link) {
   const QString scheme = link.scheme().toLower();
   if (scheme != u"http" && scheme != u"https" && scheme != u"mailto") return false;
   return QDesktopServices::openUrl(link);
@@ -212,7 +212,7 @@ void ShowUpdatesEnNieuws(QWidget* owner, const QString& product_code, uint32_t t
   UpdateActions actions;
   actions.start_update = &StartUpdateFile;
   actions.end_process = [](int code) { std::_Exit(code); };
-  FormUpdatesEnNieuws* form = nullptr;
+  TFormUpdatesEnNieuws* form = nullptr;
   actions.choose_save_file = [&form](const QString& proposed) {
     const QString suffix = QFileInfo(proposed).suffix();
     return QFileDialog::getSaveFileName(form, QApplication::applicationDisplayName(),
@@ -220,7 +220,7 @@ void ShowUpdatesEnNieuws(QWidget* owner, const QString& product_code, uint32_t t
                                         suffix.isEmpty() ? QStringLiteral("Updates (*)")
                                                          : QStringLiteral("Updates (*.%1)").arg(suffix));
   };
-  FormUpdatesEnNieuws window(NewsEnvironment::ForThisProgram(product_code), std::move(actions), owner);
+  TFormUpdatesEnNieuws window(NewsEnvironment::ForThisProgram(product_code), std::move(actions), owner);
   form = &window;
   if (title_text_colour != kNoColour || title_background_colour != kNoColour) {
     window.setTitleColours(

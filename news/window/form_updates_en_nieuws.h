@@ -22,12 +22,12 @@ inline constexpr uint32_t kNoColour = 0x1FFFFFFF;
 inline constexpr QRgb kTitleTextColour = qRgb(229, 239, 245);
 inline constexpr QRgb kTitleBackgroundColour = qRgb(0, 64, 128);
 
-class FormUpdatesEnNieuws : public QDialog {
+class TFormUpdatesEnNieuws : public QDialog {
   Q_OBJECT
 
  public:
-  FormUpdatesEnNieuws(NewsEnvironment environment, UpdateActions actions, QWidget* owner = nullptr);
-  ~FormUpdatesEnNieuws() override;
+  TFormUpdatesEnNieuws(NewsEnvironment environment, UpdateActions actions, QWidget* owner = nullptr);
+  ~TFormUpdatesEnNieuws() override;
 
   void setTitleColours(const QColor& text, const QColor& background);
 

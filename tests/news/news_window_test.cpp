@@ -42,7 +42,7 @@ class LinkCatcher : public QObject {
 
 TEST_F(news_Window, PartsAsDesigned) {
   online_ = false;
-  FormUpdatesEnNieuws window(Environment(), {});
+  TFormUpdatesEnNieuws window(Environment(), {});
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Quarel Tavinor Updates en Nieuws"));
   EXPECT_EQ(window.size(), QSize(687, 488));
   EXPECT_EQ(window.titleBar()->text(), QStringLiteral(" Updates en nieuws"));
@@ -67,7 +67,7 @@ TEST_F(news_Window, PartsAsDesigned) {
 
 TEST_F(news_Window, ShowsServedNewsWithItsOfferAndLinks) {
   server_.serve(QStringLiteral("/quarel/TAV2012.html"), {200, "OK", kRichNews});
-  FormUpdatesEnNieuws window(Environment(), {});
+  TFormUpdatesEnNieuws window(Environment(), {});
   window.show();
   ASSERT_TRUE(WaitFor([&] { return window.downloadButton()->isVisible(); }));
   EXPECT_TRUE(window.view()->toPlainText().startsWith(QStringLiteral("Tavinor 2012 versie 2012.1.0")));
@@ -76,7 +76,7 @@ TEST_F(news_Window, ShowsServedNewsWithItsOfferAndLinks) {
   LinkCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
   emit window.view()->anchorClicked(QUrl(QStringLiteral("https://www.quarel.nl/nieuws")));
-  EXPECT_FALSE(FormUpdatesEnNieuws::OpenLink(QUrl(QStringLiteral("file:///etc/passwd"))));
+  EXPECT_FALSE(TFormUpdatesEnNieuws::OpenLink(QUrl(QStringLiteral("file:///etc/passwd"))));
   QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
   EXPECT_EQ(catcher.links, QList<QUrl>{QUrl(QStringLiteral("https://www.quarel.nl/nieuws"))});
 
@@ -88,7 +88,7 @@ TEST_F(news_Window, ShowsServedNewsWithItsOfferAndLinks) {
 
 TEST_F(news_Window, ErrorLineOnAFailedRefresh) {
   online_ = false;
-  FormUpdatesEnNieuws window(Environment(), {});
+  TFormUpdatesEnNieuws window(Environment(), {});
   window.show();
   window.refreshButton()->click();
   EXPECT_FALSE(window.refreshButton()->isEnabled());
@@ -110,8 +110,8 @@ TEST_F(news_Window, ClosingDuringADownloadStopsItAndNothingArrivesLater) {
   actions.start_update = [&](const QString&) { return asked_anything = true; };
   actions.end_process = [&](int) { asked_anything = true; };
 
-  auto* window = new FormUpdatesEnNieuws(Environment(), actions);
-  QPointer<FormUpdatesEnNieuws> alive(window);
+  auto* window = new TFormUpdatesEnNieuws(Environment(), actions);
+  QPointer<TFormUpdatesEnNieuws> alive(window);
   window->show();
   ASSERT_TRUE(window->session().newsDownload().isBusy());
   window->downloadButton()->click();
