@@ -133,8 +133,9 @@ void NewsSession::OnNewsFinished() {
   if (!visible_) return;
   const QByteArray& content = news_.content();
   if (!content.isEmpty()) {
-    settings_.setLastWebCheck(TodayNumber());
-    WriteWhole(cachedDocumentPath(), content);  // without a cache the next start fetches the shipped copy
+    // The day counts only when the news was kept: without a cached copy the
+    // next start would show older news all day.
+    if (WriteWhole(cachedDocumentPath(), content)) settings_.setLastWebCheck(TodayNumber());
     LoadBytes(content);
     emit updateOfferChanged(isUpdateAvailable());
     emit errorTextChanged(QString());
