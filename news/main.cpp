@@ -1,0 +1,57 @@
+// morvel: the news and updates viewer of the payroll program.
+
+#include <QApplication>
+#include <QNetworkProxyFactory>
+#include <exception>
+
+#include "news/core/crash_settings.h"
+#include "news/core/news_session.h"
+#include "news/core/news_settings.h"
+#include "news/core/program_version.h"
+#include "news/window/form_updates_en_nieuws.h"
+#include "news/window/message_box_handler.h"
+#include "platform/crashreport/crash_dispatch.h"
+#include "platform/random/random_source.h"
+#include "platform/ui/message_service.h"
+
+namespace {
+
+// An exception that escapes an event handler goes to the crash reporter
+// instead of ending the program.
+class ViewerApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      tavinor::crashreport::Handle(std::current_exception());
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace tavinor;
+  ViewerApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("morvel"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(news::kApplicationTitle));
+  random::Randomize();
+  QNetworkProxyFactory::setUseSystemConfiguration(true);  // the system's proxy, as other programs
+  ui::InstallHandler(&news::ShowMessageBox);
+
+  const news::NewsSettings settings(news::NewsSettings::DefaultFile());
+  // Active from here to the end of the program.
+  crashreport::ScopedPolicy crash_policy(news::CrashPolicy(
+      settings, QApplication::applicationFilePath().toStdString(), news::ProgramFileVersion().toStdString()));
+  std::set_terminate([] {
+    crashreport::Handle(std::current_exception());
+    std::abort();
+  });
+
+  news::ShowUpdatesEnNieuws(nullptr, QStringLiteral("TAV2012"), news::kNoColour, news::kNoColour);
+  return 0;
+}

@@ -1,0 +1,23 @@
+#include "news/window/news_printing.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPrinter>
+#include <QTextDocument>
+#include <memory>
+
+namespace tavinor::news {
+
+int PrintNews(const QTextDocument& document, QPrinter& printer, const QString& job_title) {
+  if (document.isEmpty()) return 0;
+  std::unique_ptr<QTextDocument> laid_out(document.clone());
+  laid_out->documentLayout()->setPaintDevice(&printer);
+  laid_out->setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const int pages = laid_out->pageCount();
+  if (pages < 1) return 0;
+  printer.setDocName(job_title);
+  printer.setCopyCount(1);
+  laid_out->print(&printer);
+  return pages;
+}
+
+}  // namespace tavinor::news
