@@ -35,11 +35,18 @@ std::string CurrentStack() {
   return out;
 }
 
-std::string TimeStamp(const char* format) {
+enum class StampStyle { Readable, FileName };
+
+std::string TimeStamp(StampStyle style) {
   const clock::LocalTime t = clock::NowLocal();
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, format, t.year, t.month, t.day, t.hour, t.minute, t.second,
-                t.millisecond);
+  if (style == StampStyle::Readable) {
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second, t.millisecond);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d-%02d%02d%02d-%03d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+  }
   return buffer;
 }
 
@@ -60,7 +67,7 @@ Report FromException(const std::exception_ptr& error, const std::string& program
 
 std::string Format(const Report& report) {
   std::string out;
-  out += "date/time   : " + TimeStamp("%04d-%02d-%02d %02d:%02d:%02d.%03d") + "\n";
+  out += "date/time   : " + TimeStamp(StampStyle::Readable) + "\n";
   out += "program     : " + report.program + "\n";
   out += "exception   : " + report.exception_class + "\n";
   out += "message     : " + report.message + "\n";
@@ -83,7 +90,7 @@ std::optional<std::filesystem::path> Write(const Report& report) {
     const std::filesystem::path folder = ReportFolder();
     std::filesystem::create_directories(folder);
     const std::filesystem::path file =
-        folder / (report.program + "-" + TimeStamp("%04d%02d%02d-%02d%02d%02d-%03d") + "-" +
+        folder / (report.program + "-" + TimeStamp(StampStyle::FileName) + "-" +
                   std::to_string(getpid()) + ".txt");
     std::ofstream out(file, std::ios::binary);
     out << Format(report);
