@@ -193,3 +193,8 @@ int getFParam(const char* outPath, const char* face, int size, int bold, int ita
 int fontsub(const char* face) { return Trap([&] { return scrivel::CheckFontFace(Text(face)); }); }
 
 }  // extern "C"
+
+// The decorated Windows C++ name of getPar ("?getPar@@YAHH@Z"). Linkers read
+// "@@" as a symbol version, so it is exported under a placeholder of the same
+// length that decorate_exports.py renames after linking.
+extern "C" SCRIVEL_API int XgetParXXYAHHXZ(int which) __attribute__((alias("getPar")));
