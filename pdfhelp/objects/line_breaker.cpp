@@ -75,7 +75,9 @@ LineBreaks BreakLines(const LineBreakRequest& request) {
           start = lastSpace + 1;
           width = extent(static_cast<size_t>(start), static_cast<size_t>(i));
         }
-        atLineStart = true;
+        // The new line already holds character i, so a space after it is not
+        // leading: moving the start there would drop the word.
+        atLineStart = false;
       } else {
         width = measured;
       }
