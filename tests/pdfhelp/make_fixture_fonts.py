@@ -107,9 +107,9 @@ def main():
                 struct.pack_into(">H", data, range_offsets, 0x7FF0)
 
     def loca_past_glyf(data, tables):
-        offset, length, _ = tables["loca"]
-        last = offset + length - 2
-        struct.pack_into(">H", data, last, 0xFFF0)
+        # The end of glyph "E" (index 6, mapped from "E") moves past glyf.
+        offset, _, _ = tables["loca"]
+        struct.pack_into(">H", data, offset + 2 * 7, 0xFFF0)
 
     def component_past_end(data, tables):
         # glyph "twice" (index 4) starts with a composite header; its first
