@@ -16,7 +16,6 @@ constexpr size_t kHeadIndexToLocFormat = 50;
 constexpr uint16_t kPlatformWindows = 3;
 constexpr uint16_t kEncodingSymbol = 0;
 constexpr uint16_t kEncodingUnicodeBmp = 1;
-constexpr int kCodeCount = 65536;
 
 [[noreturn]] void Malformed(const std::string& what) { throw Failure(kNoFontData, what); }
 
@@ -78,33 +77,17 @@ void ReadCharacterMap(FontData& font, const TableEntry& cmap, FontTables& tables
   format4.Skip(6);  // format, length, language
   const uint16_t segCount = format4.U16BE() / 2;
   format4.Skip(6);  // search range, entry selector, range shift
-  std::vector<uint16_t> ends(segCount), starts(segCount), rangeOffsets(segCount);
-  std::vector<int16_t> deltas(segCount);
+  std::vector<uint16_t> ends(segCount), starts(segCount), deltas(segCount), rangeOffsets(segCount);
   for (auto& v : ends) v = format4.U16BE();
   format4.Skip(2);  // reserved
   for (auto& v : starts) v = format4.U16BE();
-  for (auto& v : deltas) v = static_cast<int16_t>(format4.U16BE());
+  for (auto& v : deltas) v = format4.U16BE();  // arithmetic is mod 65536
   for (auto& v : rangeOffsets) v = format4.U16BE();
   const long glyphWords = long{length} / 2 - 8 - 4 * long{segCount};
   std::vector<uint16_t> glyphIds(static_cast<size_t>(std::max(0L, glyphWords)));
   for (auto& v : glyphIds) v = format4.U16BE();
-
-  for (uint16_t seg = 0; seg < segCount; ++seg) {
-    for (uint32_t code = starts[seg]; code <= ends[seg]; ++code) {
-      if (code == 0xFFFF) continue;
-      if (tables.characterMap[code] >= 0) continue;  // the first mapping of a code wins
-      uint32_t glyph = 0;
-      if (rangeOffsets[seg] == 0) {
-        glyph = (code + static_cast<uint16_t>(deltas[seg])) & 0xFFFF;
-      } else {
-        const long index = long{rangeOffsets[seg]} / 2 + long(code - starts[seg]) - long(segCount - seg);
-        if (index < 0 || index >= static_cast<long>(glyphIds.size())) Malformed("cmap lookup past its table");
-        glyph = glyphIds[static_cast<size_t>(index)];
-        if (glyph != 0) glyph = (glyph + static_cast<uint16_t>(deltas[seg])) & 0xFFFF;
-      }
-      tables.characterMap[code] = static_cast<int32_t>(glyph);
-    }
-  }
+  tables.characterMap = CharacterMap(std::move(ends), std::move(starts), std::move(deltas),
+                                     std::move(rangeOffsets), std::move(glyphIds));
 }
 
 void ReadLocations(FontData& font, const TableEntry& loca, FontTables& tables) {
@@ -120,12 +103,33 @@ void ReadLocations(FontData& font, const TableEntry& loca, FontTables& tables) {
 
 }  // namespace
 
+CharacterMap::CharacterMap(std::vector<uint16_t> ends, std::vector<uint16_t> starts, std::vector<uint16_t> deltas,
+                           std::vector<uint16_t> rangeOffsets, std::vector<uint16_t> glyphIds)
+    : ends_(std::move(ends)),
+      starts_(std::move(starts)),
+      deltas_(std::move(deltas)),
+      rangeOffsets_(std::move(rangeOffsets)),
+      glyphIds_(std::move(glyphIds)) {}
+
+int32_t CharacterMap::GlyphOf(uint32_t code) const {
+  if (code >= 0xFFFF) return -1;
+  const size_t segCount = ends_.size();
+  for (size_t seg = 0; seg < segCount; ++seg) {
+    if (code < starts_[seg] || code > ends_[seg]) continue;
+    if (rangeOffsets_[seg] == 0) return static_cast<int32_t>((code + deltas_[seg]) & 0xFFFF);
+    const long index = long{rangeOffsets_[seg]} / 2 + long(code - starts_[seg]) - long(segCount - seg);
+    if (index < 0 || index >= static_cast<long>(glyphIds_.size())) Malformed("cmap lookup past its table");
+    const uint32_t glyph = glyphIds_[static_cast<size_t>(index)];
+    return static_cast<int32_t>(glyph == 0 ? 0 : (glyph + deltas_[seg]) & 0xFFFF);
+  }
+  return -1;
+}
+
 bool TableEntry::Is(const char* name) const { return std::memcmp(tag.data(), name, 4) == 0; }
 
 FontTables ReadFontTables(FontData& font, bool withGlyphs) {
   FontTables tables;
   tables.kept = ReadDirectory(font);
-  tables.characterMap.assign(kCodeCount, -1);
   if (const TableEntry* cmap = Find(tables.kept, "cmap")) ReadCharacterMap(font, *cmap, tables);
   if (!withGlyphs) return tables;
 

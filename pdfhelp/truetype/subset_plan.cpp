@@ -39,7 +39,7 @@ std::vector<uint16_t> SelectGlyphs(const FontTables& tables, std::string_view us
     } else {
       code = ToUnicode(page, static_cast<uint8_t>(i));
     }
-    const int32_t glyph = tables.characterMap[code];
+    const int32_t glyph = tables.characterMap.GlyphOf(code);
     if (glyph >= 0) glyphs.push_back(static_cast<uint16_t>(glyph));
   }
   return glyphs;
