@@ -159,7 +159,8 @@ TEST(FontSubset, Errors) {
       {"embedding forbidden: subset", "Scrivel Forbidden Test", 8, dir.Path("s.ttf"), -500},
       {"embedding forbidden: whole font", "Scrivel Forbidden Test", 9, dir.Path("s.ttf"), -500},
       {"subset file cannot be created", "DejaVu Sans", 8, dir.Path("no/dir/s.ttf"), -666},
-      {"cmap lookup past its table: flag", "Scrivel Broken Test", 7, dir.Path("s.ttf"), -666},
+      // The flag needs no lookup, so only the subset meets the fault.
+      {"cmap lookup past its table: flag", "Scrivel Broken Test", 7, dir.Path("s.ttf"), 32},
       {"cmap lookup past its table: subset", "Scrivel Broken Test", 8, dir.Path("s.ttf"), -666},
   };
   for (const auto& c : cases) {
