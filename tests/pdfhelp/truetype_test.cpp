@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pdfhelp/objects/failure.h"
+#include "pdfhelp/objects/font.h"
 #include "pdfhelp/scrivel.h"
 #include "pdfhelp/truetype/font_data.h"
 #include "pdfhelp/truetype/font_tables.h"
@@ -205,6 +206,24 @@ TEST(FontMetrics, MetricsAndWidthsWorkedFromTheTables) {
   int same[5] = {};
   ASSERT_EQ(getFParam("", "Liberation Sans", 0x10000 + 72, 0, 0, 1, same, "", 1252, ""), 0);
   EXPECT_EQ(same[0], metrics[0]);
+}
+
+TEST(FontMetrics, FontRequest) {
+  const scrivel::Screen screen;
+  const struct {
+    int size;
+    bool bold;
+    int height, weight;
+  } cases[] = {{10, false, -13, 100}, {72, true, -96, 700}, {100, false, -133, 100}, {0, false, 0, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const scrivel::FontRequest request = scrivel::MakeFontRequest(screen, "Arial", c.size, c.bold, true);
+    EXPECT_EQ(request.height, c.height);
+    EXPECT_EQ(request.weight, c.weight);
+    EXPECT_TRUE(request.italic);
+  }
+  const std::string longName(40, 'x');
+  EXPECT_EQ(scrivel::MakeFontRequest(screen, longName, 10, false, false).face, longName.substr(0, 31));
 }
 
 TEST(FontMetrics, FontsubRealisesFaces) {
