@@ -153,11 +153,19 @@ Bytes PpmPixels(const Bytes& ppm, int* width, int* height) {
 
 TEST(Image, BitmapsOfEveryDepthKeepTheirPixels) {
   const bool poppler = scrivel_test::HaveTool("pdfimages") && scrivel_test::HaveTool("qpdf");
+  struct Shape {
+    int width, height;
+    bool topDown;
+  };
+  // Width 9: a 1-bit row holds 2 bytes of pixels, padded to 4. 101 x 37
+  // pixels are 11211 bytes of triples: several 3000-byte deflate steps.
+  const Shape shapes[] = {{9, 5, false}, {9, 5, true}, {101, 37, false}};
   for (const int bits : {1, 4, 8, 24}) {
-    for (const bool topDown : {false, true}) {
-      SCOPED_TRACE(testing::Message() << bits << " bits" << (topDown ? ", top-down" : ""));
-      // Width 9: a 1-bit row holds 2 bytes of pixels, padded to 4.
-      Bitmap bmp = Pattern(9, 5, bits);
+    for (const Shape& shape : shapes) {
+      const bool topDown = shape.topDown;
+      SCOPED_TRACE(testing::Message() << bits << " bits, " << shape.width << " x " << shape.height
+                                      << (topDown ? ", top-down" : ""));
+      Bitmap bmp = Pattern(shape.width, shape.height, bits);
       bmp.topDown = topDown;
       TempDir dir;
       WriteFile(dir.Path("in.bmp"), Encode(bmp));
@@ -165,17 +173,18 @@ TEST(Image, BitmapsOfEveryDepthKeepTheirPixels) {
       unsigned short height = 0;
       const int length = dobmp(dir.Path("in.bmp").c_str(), dir.Path("out").c_str(), 6, &width, &height, 0, 0, "");
       ASSERT_GT(length, 0);
-      EXPECT_EQ(width, 9);
-      EXPECT_EQ(height, 5);
+      EXPECT_EQ(width, shape.width);
+      EXPECT_EQ(height, shape.height);
       const Bytes out = ReadFile(dir.Path("out"));
-      const std::string dictionary = Dictionary(9, 5, " /ColorSpace /DeviceRGB", 6, "FlateDecode");
+      const std::string dictionary =
+          Dictionary(shape.width, shape.height, " /ColorSpace /DeviceRGB", 6, "FlateDecode");
       ASSERT_EQ(out.size(), dictionary.size() + static_cast<size_t>(length));
       EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(dictionary.size())), dictionary);
       EXPECT_EQ(scrivel_test::Inflate(Bytes(out.begin() + static_cast<std::ptrdiff_t>(dictionary.size()), out.end())),
                 ExpectedRgb(bmp));
 
       if (!poppler) continue;
-      WriteFile(dir.Path("image.pdf"), WrapInPdf(out, length, 9, 5));
+      WriteFile(dir.Path("image.pdf"), WrapInPdf(out, length, shape.width, shape.height));
       int status = 0;
       RunCommand("qpdf --check " + dir.Path("image.pdf") + " >/dev/null 2>&1", &status);
       EXPECT_EQ(status, 0);
