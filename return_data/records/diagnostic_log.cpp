@@ -28,6 +28,10 @@ DiagnosticLog& ProcessLog() {
 
 [[maybe_unused]] const bool kStartedAtLoad = (ProcessLog(), true);
 
+DiagnosticLog* redirected = nullptr;
+
+DiagnosticLog& CurrentLog() { return redirected != nullptr ? *redirected : ProcessLog(); }
+
 }  // namespace
 
 std::filesystem::path DefaultLogPath() {
@@ -72,8 +76,11 @@ void DiagnosticLog::Finish() {
   }
 }
 
-void WriteLog(std::string_view text) { ProcessLog().Write(text); }
+void WriteLog(std::string_view text) { CurrentLog().Write(text); }
 
-bool LogActive() { return ProcessLog().active(); }
+bool LogActive() { return CurrentLog().active(); }
+
+ScopedLogRedirect::ScopedLogRedirect(DiagnosticLog& log) : previous_(redirected) { redirected = &log; }
+ScopedLogRedirect::~ScopedLogRedirect() { redirected = previous_; }
 
 }  // namespace tavinor::rovena

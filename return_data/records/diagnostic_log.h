@@ -53,4 +53,17 @@ class DiagnosticLog {
   std::vector<std::string> lines_;
 };
 
+// Sends WriteLog to another log while it lives, so a test can read the lines
+// without a log file at load. Not nested across threads.
+class ScopedLogRedirect {
+ public:
+  explicit ScopedLogRedirect(DiagnosticLog& log);
+  ~ScopedLogRedirect();
+  ScopedLogRedirect(const ScopedLogRedirect&) = delete;
+  ScopedLogRedirect& operator=(const ScopedLogRedirect&) = delete;
+
+ private:
+  DiagnosticLog* previous_;
+};
+
 }  // namespace tavinor::rovena
