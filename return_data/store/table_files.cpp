@@ -115,6 +115,10 @@ TableFiles::TableFiles(const std::filesystem::path& folder) {
       attach.Bind(1, file.string());
       attach.Run();
     } catch (const StoreError& e) {
+      if (std::filesystem::exists(file, error)) {
+        throw StoreError("Het bestand " + file.string() + " is geen tabel " + schema +
+                         " van de aangifteopslag: " + e.what());
+      }
       throw StoreError("Het tabelbestand " + file.string() + " kan niet worden geopend: " + e.what());
     }
     OpenTable(kLayout[i], file, schema);
