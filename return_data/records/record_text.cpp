@@ -168,6 +168,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (size_t i = 0; i < a.size(); ++i) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     if (lower(a[i]) != lower(b[i])) return false;
@@ -313,10 +314,38 @@ bool ParseInteger(std::string_view text, Integer& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-// Exact decimal reading; more than four decimals round to the nearest
-// ten-thousandth, ties to even. An exponent goes through a double.
+// Exact decimal reading in one pass; more than four decimals round to the
+// nearest ten-thousandth, ties to even. An exponent goes through a double.
 bool ParseCurrency(std::string_view text, Currency& amount) {
-  if (text.find_first_of("eE") != std::string_view::npos) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 1;
+  int64_t raw = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    if (raw > kLimit) return false;
+    raw = raw * 10 + (text[i++] - '0');
+  }
+  int decimals = 0;
+  int first_dropped = -1;  // the first digit beyond four decimals
+  bool rest_nonzero = false;  // any non-zero digit after that one
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) {
+      const int digit = text[i++] - '0';
+      if (decimals < 4) {
+        if (raw > kLimit) return false;
+        raw = raw * 10 + digit;
+        ++decimals;
+      } else if (first_dropped < 0) {
+        first_dropped = digit;
+      } else if (digit != 0) {
+        rest_nonzero = true;
+      }
+    }
+  }
+  if (i < text.size()) {
+    // An exponent: the reader only lets a well-formed one through.
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return false;
@@ -327,32 +356,11 @@ bool ParseCurrency(std::string_view text, Currency& amount) {
     }
     return true;
   }
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  const size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10;
-  int64_t raw = 0;
-  for (const char c : whole) {
+  for (; decimals < 4; ++decimals) {
     if (raw > kLimit) return false;
-    raw = raw * 10 + (c - '0');
+    raw *= 10;
   }
-  for (size_t i = 0; i < 4; ++i) {
-    if (raw > kLimit) return false;
-    raw = raw * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-  }
-  if (fraction.size() > 4) {
-    const std::string_view rest = fraction.substr(4);
-    const bool above_half = rest[0] > '5' ||
-                            (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
-    const bool half = rest[0] == '5' && !above_half;
-    if (above_half || (half && raw % 2 != 0)) ++raw;
-  }
-  if (raw < 0) return false;
+  if (first_dropped > 5 || (first_dropped == 5 && (rest_nonzero || raw % 2 != 0))) ++raw;
   amount = Currency::FromRaw(negative ? -raw : raw);
   return true;
 }
@@ -369,48 +377,50 @@ template <class Record>
               TypeName(property.type()) + ")");
 }
 
+// One value of each property type; false when none of that type stands here.
+bool Read(Reader& reader, int32_t& value) { return ParseInteger(reader.Number(), value); }
+bool Read(Reader& reader, uint32_t& value) { return ParseInteger(reader.Number(), value); }
+bool Read(Reader& reader, Currency& value) { return ParseCurrency(reader.Number(), value); }
+bool Read(Reader& reader, Date& value) { return ParseDate(reader.Number(), value); }
+
+bool Read(Reader& reader, bool& value) {
+  const std::string_view word = reader.Identifier();
+  value = EqualsIgnoringCase(word, "True");
+  return value || EqualsIgnoringCase(word, "False");
+}
+
+bool Read(Reader& reader, char16_t& value) {
+  const std::optional<Text> text = reader.TextValue();
+  if (!text || text->size() != 1) return false;
+  value = (*text)[0];
+  return true;
+}
+
+bool Read(Reader& reader, Text& value) {
+  std::optional<Text> text = reader.TextValue();
+  if (!text) return false;
+  value = std::move(*text);
+  return true;
+}
+
+// Reads the property's value into the record; an indexed text goes through
+// the record's own setter.
 template <class Record>
-PropertyValue ReadValue(Reader& reader, const Property<Record>& property) {
-  const auto malformed = [&]() { FailMalformed(reader, property); };
-  switch (property.type()) {
-    case PropertyType::Integer: {
-      int32_t value = 0;
-      if (!ParseInteger(reader.Number(), value)) malformed();
-      return value;
-    }
-    case PropertyType::Cardinal: {
-      uint32_t value = 0;
-      if (!ParseInteger(reader.Number(), value)) malformed();
-      return value;
-    }
-    case PropertyType::Boolean: {
-      const std::string_view word = reader.Identifier();
-      if (EqualsIgnoringCase(word, "True")) return true;
-      if (EqualsIgnoringCase(word, "False")) return false;
-      FailMalformed(reader, property);
-    }
-    case PropertyType::Char: {
-      const std::optional<Text> text = reader.TextValue();
-      if (!text || text->size() != 1) malformed();
-      return (*text)[0];
-    }
-    case PropertyType::Currency: {
-      Currency value;
-      if (!ParseCurrency(reader.Number(), value)) malformed();
-      return value;
-    }
-    case PropertyType::Date: {
-      Date value = 0;
-      if (!ParseDate(reader.Number(), value)) malformed();
-      return value;
-    }
-    case PropertyType::Text: {
-      std::optional<Text> text = reader.TextValue();
-      if (!text) malformed();
-      return std::move(*text);
-    }
-  }
-  FailMalformed(reader, property);
+void ReadProperty(Reader& reader, Record& record, const Property<Record>& property) {
+  std::visit(
+      [&](auto member) {
+        using Field = std::remove_reference_t<decltype(record.*member)>;
+        if constexpr (std::is_same_v<Field, Text>) {
+          if (property.index != 0) {
+            Text value;
+            if (!Read(reader, value)) FailMalformed(reader, property);
+            SetValue(record, property, std::move(value));
+            return;
+          }
+        }
+        if (!Read(reader, record.*member)) FailMalformed(reader, property);
+      },
+      property.field);
 }
 
 }  // namespace
@@ -458,6 +468,8 @@ std::unique_ptr<Record> TextToRecord(std::string_view text) {
     reader.Fail("verwacht \"object TPExt\"");
   }
   auto record = std::make_unique<Record>();
+  const auto table = PropertiesOf<Record>();
+  size_t expected = 0;  // properties are written in declared order; try the next one first
   while (true) {
     if (reader.AtEnd()) reader.Fail("verwacht \"end\"");
     const std::string_view path = reader.Identifier();
@@ -467,10 +479,19 @@ std::unique_ptr<Record> TextToRecord(std::string_view text) {
       reader.Fail("verwacht een eigenschap Persistent.<naam>");
     }
     const std::string_view name = path.substr(kPathPrefix.size());
-    const Property<Record>* property = FindProperty<Record>(name);
+    const Property<Record>* property = nullptr;
+    // Absent zero amounts leave gaps, so look a few places ahead.
+    for (size_t k = expected; k < table.size() && k < expected + 8; ++k) {
+      if (table[k].name == name) {
+        property = &table[k];
+        expected = k + 1;
+        break;
+      }
+    }
+    if (property == nullptr) property = FindProperty<Record>(name);
     if (property == nullptr) reader.Fail("onbekende eigenschap " + std::string(name));
     reader.Expect('=', "\"=\"");
-    SetValue(*record, *property, ReadValue(reader, *property));
+    ReadProperty(reader, *record, *property);
   }
   if (!reader.AtEnd()) reader.Fail("tekst na \"end\"");
   return record;

@@ -116,7 +116,6 @@ struct StoredLookup {
   bool open = false;
   int32_t current_period = 0;
   std::string lhnr;
-  int64_t data_version = 0;
   uint64_t own_changes = 0;
   int64_t rows = 0;
   std::unordered_map<std::string, Row> first;
@@ -126,7 +125,6 @@ struct TRovenaDM::Impl {
   explicit Impl(const std::filesystem::path& folder)
       : files(folder),
         zoek_volgnr(files.db().Prepare(kZoekVolgNr)),
-        data_version(files.db().Prepare("PRAGMA main.data_version")),
         insert_aangifte(files.db().Prepare(
             "INSERT INTO Aangiften (PeriodeID, LbNummer, Verzonden, Volgnummer, Bericht) "
             "VALUES (?1, ?2, FALSE, ?3, ?4)")),
@@ -151,19 +149,11 @@ struct TRovenaDM::Impl {
     return next;
   }
 
-  int64_t DataVersion() {
-    data_version.Step();
-    const int64_t version = data_version.Int(0);
-    data_version.Reset();
-    return version;
-  }
-
   // Runs the lookup's query unless its result for the same period and payroll
   // tax number is still current.
   void Prepare(StoredLookup& lookup, int32_t current_period, const std::string& lhnr) {
-    const int64_t version = DataVersion();
     if (lookup.open && lookup.current_period == current_period && lookup.lhnr == lhnr &&
-        lookup.data_version == version && lookup.own_changes == own_changes) {
+        lookup.own_changes == own_changes) {
       return;
     }
     lookup.open = false;
@@ -179,11 +169,12 @@ struct TRovenaDM::Impl {
       const int volgnummer_column = query.ColumnCount() - 1;
       while (query.Step()) {
         ++lookup.rows;
-        const std::string key = LookupKey(
+        std::string key = LookupKey(
             sofi_column >= 0 ? query.Bytes(sofi_column) : std::string_view(), query.Int(period_column));
-        if (lookup.first.contains(key)) continue;
-        lookup.first.emplace(key, StoredLookup::Row{std::string(query.Bytes(data_column)),
-                                                    query.Int(volgnummer_column)});
+        const auto [it, inserted] = lookup.first.try_emplace(std::move(key));
+        if (!inserted) continue;
+        it->second.data.assign(query.Bytes(data_column));
+        it->second.volgnummer = query.Int(volgnummer_column);
       }
     } catch (...) {
       query.Reset();
@@ -194,7 +185,6 @@ struct TRovenaDM::Impl {
     lookup.open = true;
     lookup.current_period = current_period;
     lookup.lhnr = lhnr;
-    lookup.data_version = version;
     lookup.own_changes = own_changes;
   }
 
@@ -205,7 +195,6 @@ struct TRovenaDM::Impl {
 
   TableFiles files;
   SqliteStatement zoek_volgnr;
-  SqliteStatement data_version;
   SqliteStatement insert_aangifte;
   SqliteStatement insert_werknemer;
   SqliteStatement insert_nominatief;
@@ -213,8 +202,8 @@ struct TRovenaDM::Impl {
   StoredLookup zoek_periode;
   StoredLookup zoek_werknemer;
   StoredLookup zoek_collectief;
-  // Counts this connection's changes of sent state or deletions, which make
-  // earlier lookup results stale (other connections show in data_version).
+  // Counts this connection's changes of sent state and deletions, which make
+  // earlier lookup results stale.
   uint64_t own_changes = 0;
 };
 

@@ -43,8 +43,9 @@ class TRovenaDM {
   // currentPeriod - 1, from the return with the highest sequence number;
   // nullptr when there is none. The record is new and owned by the caller.
   // Each lookup runs its query once per (currentPeriod, LhNr) on this
-  // connection and then finds records through an index of that result; a
-  // change of the stored returns makes it run again.
+  // connection and then finds records through an index of that result;
+  // ClearDB and BerichtIsVerzonden on this connection make it run again
+  // (changes by other connections show in the next return object).
   std::unique_ptr<TLA_Nominatief> LoadNominatief(int32_t currentPeriod, int32_t period,
                                                  std::u16string_view sofinr, std::u16string_view LhNr);
   // Throws StoreError "Foutmelding ..." when the stored employee cannot be read.

@@ -106,6 +106,9 @@ TableFiles::TableFiles(const std::filesystem::path& folder) {
                      " kan niet worden geopend: " + e.what());
   }
   db_->Execute("PRAGMA busy_timeout = 60000");
+  // Lookup results are sorted in memory: a temporary file per query would
+  // cost more than the rows themselves.
+  db_->Execute("PRAGMA temp_store = MEMORY");
   OpenTable(kLayout[0], file_of(kLayout[0]), "main");
   for (size_t i = 1; i < kLayout.size(); ++i) {
     const std::filesystem::path file = file_of(kLayout[i]);

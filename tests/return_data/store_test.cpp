@@ -284,10 +284,10 @@ TEST_F(return_data_store, LookupResultsFollowChangesOfTheStoredReturns) {
   store->BerichtIsVerzonden(first);
   EXPECT_NE(store->LoadNominatief(5, 4, u"111111110", kLhNr), nullptr) << "marked sent here";
 
-  // Another return object (connection) marks a newer version sent.
-  const auto other = OpenStore();
-  other->BerichtIsVerzonden(Save(*other, {4, {{u"111111110", {4}}}, {4}, kLhNr, 2000}));
+  store->BerichtIsVerzonden(Save(*store, {4, {{u"111111110", {4}}}, {4}, kLhNr, 2000}));
   EXPECT_EQ(store->LoadNominatief(5, 4, u"111111110", kLhNr)->LnLbPh, Currency::FromEuros(2000));
+  // A new return object (connection) sees what others stored.
+  EXPECT_EQ(OpenStore()->LoadCollectief(5, 4, kLhNr)->TotTeBet, 2000);
 
   store->ClearDB(-1, u"");
   EXPECT_EQ(store->LoadNominatief(5, 4, u"111111110", kLhNr), nullptr);
