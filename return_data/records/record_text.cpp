@@ -426,8 +426,25 @@ void ReadProperty(Reader& reader, Record& record, const Property<Record>& proper
 }  // namespace
 
 std::string FormatFixed18(Currency amount) {
-  DecimalDigits number;
   const int64_t raw = amount.raw();
+  // Sixteen digits or fewer: exact, no rounding needed.
+  if (raw > -10000000000000000 && raw < 10000000000000000) {
+    const uint64_t magnitude = static_cast<uint64_t>(raw < 0 ? -raw : raw);
+    char buffer[48];
+    char* end = buffer;
+    if (raw < 0) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 10000).ptr;
+    *end++ = '.';
+    const auto fraction = static_cast<unsigned>(magnitude % 10000);
+    *end++ = static_cast<char>('0' + fraction / 1000);
+    *end++ = static_cast<char>('0' + fraction / 100 % 10);
+    *end++ = static_cast<char>('0' + fraction / 10 % 10);
+    *end++ = static_cast<char>('0' + fraction % 10);
+    std::string text(buffer, end);
+    text.append(kDecimals - 4, '0');
+    return text;
+  }
+  DecimalDigits number;
   number.negative = raw < 0;
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   number.digits = std::to_string(magnitude);
@@ -440,6 +457,15 @@ std::string FormatFixed18(Currency amount) {
 std::string FormatFixed18(Date date) {
   if (!std::isfinite(date)) throw std::invalid_argument("datum is geen eindig getal");
   if (date == 0) return FixedForm(DecimalDigits{false, "", 0});
+  // Whole days, the usual case, need no rounding.
+  if (date == std::trunc(date) && std::fabs(date) < 1e15) {
+    char buffer[40];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(date)).ptr;
+    std::string text(buffer, end);
+    text += '.';
+    text.append(kDecimals, '0');
+    return text;
+  }
   // Sixteen significant digits, correctly rounded from the binary value.
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(date));
