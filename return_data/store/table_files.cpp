@@ -151,14 +151,18 @@ void TableFiles::OpenTable(const TableLayout& table, const std::filesystem::path
   }
   if (!found) {
     if (!only_bookkeeping) refuse("de tabel ontbreekt");
-    SqliteTransaction create(*db_);
-    db_->Execute(CreateTableSql(table, schema));
-    if (!table.lookup_column.empty()) {
-      db_->Execute("CREATE INDEX \"" + schema + "\"." + std::string(table.name) + "_" +
-                   std::string(table.lookup_column) + " ON " + std::string(table.name) + " (" +
-                   std::string(table.lookup_column) + ")");
+    try {
+      SqliteTransaction create(*db_);
+      db_->Execute(CreateTableSql(table, schema));
+      if (!table.lookup_column.empty()) {
+        db_->Execute("CREATE INDEX \"" + schema + "\"." + std::string(table.name) + "_" +
+                     std::string(table.lookup_column) + " ON " + std::string(table.name) + " (" +
+                     std::string(table.lookup_column) + ")");
+      }
+      create.Commit();
+    } catch (const StoreError& e) {
+      throw StoreError("Het tabelbestand " + file.string() + " kan niet worden aangemaakt: " + e.what());
     }
-    create.Commit();
   }
   // Check the columns and learn the declared widths.
   std::map<std::string, std::pair<std::string, bool>> columns;  // lower name -> type, key
