@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,10 +97,24 @@ std::unique_ptr<TLA_Aangifte> MakeReturn(int employees) {
   return aangifte;
 }
 
+// Wall time: saving waits for the disk, so that is what a user feels.
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Processor time of this process: lookups and selects run from memory, and
+// other work on a shared machine would otherwise decide their ratio.
+double CpuSeconds(const std::function<void()>& work) {
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  const double start = now();
+  work();
+  return now() - start;
 }
 
 void Check(int result, sqlite3* db) {
@@ -157,7 +172,7 @@ double PlainSelect(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   Check(sqlite3_open(file.c_str(), &db), db);
   size_t bytes = 0;
-  const double seconds = Seconds([&] {
+  const double seconds = CpuSeconds([&] {
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, "select sofinummer, periodeid, data from Nominatieven where aangifteperiodeid = ?1",
                        -1, &select, nullptr);
@@ -180,7 +195,7 @@ struct Times {
 Times Measure(int employees) {
   const auto aangifte = MakeReturn(employees);
   Times best{1e9, 1e9, 1e9, 1e9};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     TempFolder folder;
     {
       const auto store = TRovenaDM::Open(folder.path());
@@ -192,7 +207,7 @@ Times Measure(int employees) {
       // A new connection, as the next period's return object would open.
       const auto store = TRovenaDM::Open(folder.path());
       size_t found = 0;
-      best.lookups = std::min(best.lookups, Seconds([&] {
+      best.lookups = std::min(best.lookups, CpuSeconds([&] {
         for (const TLA_Werknemer& w : aangifte->Werknemers) {
           found += store->LoadNominatief(5, 4, w.SofiNr, kLhNr) != nullptr;
         }
@@ -214,7 +229,7 @@ int main() {
   for (const auto& [employees, t] : {std::pair{10000, small}, std::pair{20000, large}}) {
     std::printf("%5d employees: save %.3f s, plain inserts %.3f s, ratio %.2f (goal <= 2)\n", employees,
                 t.save, t.plain_insert, t.save / t.plain_insert);
-    std::printf("%5d employees: %d lookups %.3f s, plain select %.3f s, ratio %.2f (goal <= 2)\n",
+    std::printf("%5d employees: %d lookups %.3f s cpu, plain select %.3f s cpu, ratio %.2f (goal <= 2)\n",
                 employees, employees, t.lookups, t.plain_select, t.lookups / t.plain_select);
   }
   std::printf("doubling the employees: save x%.2f, lookups x%.2f (goal <= 2)\n", large.save / small.save,

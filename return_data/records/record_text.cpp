@@ -1,5 +1,6 @@
 #include "return_data/records/record_text.h"
 
+#include <array>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -160,11 +161,24 @@ std::string WriteRecord(const Record& record) {
 
 // ---- reading ----
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsIdentifierStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Character classes by table: the reader looks at every byte of every stored
+// record, so these are on the lookups' hot path.
+enum : uint8_t { kSpace = 1, kLetter = 2, kDigit = 4, kNamePart = 8 };
+
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> table{};
+  for (const char c : {' ', '\t', '\r', '\n'}) table[static_cast<unsigned char>(c)] = kSpace;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = table[c + 32] = kLetter | kNamePart;
+  table['_'] = kLetter | kNamePart;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kDigit | kNamePart;
+  table['.'] = kNamePart;
+  return table;
+}();
+
+bool HasClass(char c, uint8_t mask) { return (kCharClass[static_cast<unsigned char>(c)] & mask) != 0; }
+bool IsSpace(char c) { return HasClass(c, kSpace); }
+bool IsIdentifierStart(char c) { return HasClass(c, kLetter); }
+bool IsDigit(char c) { return HasClass(c, kDigit); }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -207,10 +221,7 @@ class Reader {
     SkipSpace();
     const size_t start = pos_;
     if (pos_ < text_.size() && IsIdentifierStart(text_[pos_])) {
-      while (pos_ < text_.size() &&
-             (IsIdentifierStart(text_[pos_]) || IsDigit(text_[pos_]) || text_[pos_] == '.')) {
-        ++pos_;
-      }
+      while (pos_ < text_.size() && HasClass(text_[pos_], kNamePart)) ++pos_;
     }
     return text_.substr(start, pos_ - start);
   }

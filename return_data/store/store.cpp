@@ -100,7 +100,8 @@ std::string Elapsed(clock::TimePoint start) {
 // each key in result order (highest sequence number first).
 struct StoredLookup {
   struct Row {
-    std::string data;
+    size_t offset = 0;  // of the stored text in `texts`
+    size_t length = 0;
     int64_t volgnummer = 0;
   };
 
@@ -119,6 +120,9 @@ struct StoredLookup {
   uint64_t own_changes = 0;
   int64_t rows = 0;
   std::unordered_map<std::string, Row> first;
+  std::string texts;  // the stored texts of the rows in `first`, one after the other
+
+  std::string_view DataOf(const Row& row) const { return std::string_view(texts).substr(row.offset, row.length); }
 };
 
 struct TRovenaDM::Impl {
@@ -158,6 +162,7 @@ struct TRovenaDM::Impl {
     }
     lookup.open = false;
     lookup.first.clear();
+    lookup.texts.clear();
     lookup.rows = 0;
     SqliteStatement& query = lookup.query;
     query.Bind(lookup.text_parameter, lhnr);
@@ -173,12 +178,16 @@ struct TRovenaDM::Impl {
             sofi_column >= 0 ? query.Bytes(sofi_column) : std::string_view(), query.Int(period_column));
         const auto [it, inserted] = lookup.first.try_emplace(std::move(key));
         if (!inserted) continue;
-        it->second.data.assign(query.Bytes(data_column));
+        const std::string_view data = query.Bytes(data_column);
+        it->second.offset = lookup.texts.size();
+        it->second.length = data.size();
+        lookup.texts += data;
         it->second.volgnummer = query.Int(volgnummer_column);
       }
     } catch (...) {
       query.Reset();
       lookup.first.clear();
+      lookup.texts.clear();
       throw;
     }
     query.Reset();
@@ -280,7 +289,7 @@ std::unique_ptr<TLA_Nominatief> TRovenaDM::LoadNominatief(int32_t currentPeriod,
   impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
   std::unique_ptr<TLA_Nominatief> record;
   if (const StoredLookup::Row* row = impl_->Find(lookup, ToWindows1252(sofinr), period)) {
-    record = TextToRecord<TLA_Nominatief>(row->data);
+    record = TextToRecord<TLA_Nominatief>(lookup.DataOf(*row));
   }
   if (LogActive()) {
     WriteLog("LoadNominatief: HuidigePeriode " + std::to_string(currentPeriod) + ", Periode " +
@@ -298,11 +307,11 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
   std::unique_ptr<TLA_Werknemer> record;
   if (const StoredLookup::Row* row = impl_->Find(lookup, ToWindows1252(sofinr), period)) {
     try {
-      record = TextToRecord<TLA_Werknemer>(row->data);
+      record = TextToRecord<TLA_Werknemer>(lookup.DataOf(*row));
     } catch (const std::exception& e) {
       throw StoreError("Foutmelding " + std::string(e.what()) + ", sofinummer " + ToUtf8(sofinr) +
                        ", PeriodeId " + std::to_string(static_cast<int64_t>(currentPeriod) - 1) +
-                       ": " + ToUtf8(FromWindows1252(row->data)) + " (records: " +
+                       ": " + ToUtf8(FromWindows1252(lookup.DataOf(*row))) + " (records: " +
                        std::to_string(lookup.rows) + ")");
     }
   }
@@ -321,7 +330,7 @@ std::unique_ptr<TLA_Collectief> TRovenaDM::LoadCollectief(int32_t currentPeriod,
   std::unique_ptr<TLA_Collectief> record;
   int64_t volgnummer = 0;
   if (const StoredLookup::Row* row = impl_->Find(lookup, {}, period)) {
-    record = TextToRecord<TLA_Collectief>(row->data);
+    record = TextToRecord<TLA_Collectief>(lookup.DataOf(*row));
     volgnummer = row->volgnummer;
   }
   if (LogActive()) {

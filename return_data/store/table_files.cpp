@@ -49,10 +49,10 @@ constexpr std::array<ColumnLayout, 6> kCollectieven = {{
 }};
 
 const std::array<TableLayout, 4> kLayout = {{
-    {"Aangiften", kAangiften, ""},
-    {"Werknemers", kWerknemers, "AangiftePeriodeId"},
-    {"Nominatieven", kNominatieven, "aangifteperiodeid"},
-    {"Collectieven", kCollectieven, "AangiftePeriodeID"},
+    {"Aangiften", kAangiften, "LbNummer, Verzonden, Volgnummer"},
+    {"Werknemers", kWerknemers, "aangifte_id, AangiftePeriodeId"},
+    {"Nominatieven", kNominatieven, "Aangifte_id, aangifteperiodeid"},
+    {"Collectieven", kCollectieven, "Aangifte_id, AangiftePeriodeID"},
 }};
 
 std::string Lower(std::string_view text) {
@@ -154,11 +154,8 @@ void TableFiles::OpenTable(const TableLayout& table, const std::filesystem::path
     try {
       SqliteTransaction create(*db_);
       db_->Execute(CreateTableSql(table, schema));
-      if (!table.lookup_column.empty()) {
-        db_->Execute("CREATE INDEX \"" + schema + "\"." + std::string(table.name) + "_" +
-                     std::string(table.lookup_column) + " ON " + std::string(table.name) + " (" +
-                     std::string(table.lookup_column) + ")");
-      }
+      db_->Execute("CREATE INDEX \"" + schema + "\"." + std::string(table.name) + "_zoek ON " +
+                   std::string(table.name) + " (" + std::string(table.index_columns) + ")");
       create.Commit();
     } catch (const StoreError& e) {
       throw StoreError("Het tabelbestand " + file.string() + " kan niet worden aangemaakt: " + e.what());

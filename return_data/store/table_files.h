@@ -26,7 +26,9 @@ struct ColumnLayout {
 struct TableLayout {
   std::string_view name;
   std::span<const ColumnLayout> columns;
-  std::string_view lookup_column;  // indexed in files made here; empty for none
+  // Columns of the one index that files made here get, so that the lookups
+  // and the sequence number walk an index in order instead of sorting rows.
+  std::string_view index_columns;
 };
 
 // Aangiften, Werknemers, Nominatieven, Collectieven.
