@@ -203,20 +203,26 @@ Times Measure(int employees) {
       best.save = std::min(best.save, Seconds([&] { id = store->SaveAangifte(*aangifte, u"<bericht/>"); }));
       store->BerichtIsVerzonden(id);
     }
-    {
+    const auto plain = folder.path() / "plain.db";
+    best.plain_insert = std::min(best.plain_insert, PlainInserts(plain, *aangifte));
+    // Lookups and select each run twice and count the second time, so that
+    // neither pays for the process first touching the memory it reads into.
+    for (int pass = 0; pass < 2; ++pass) {
       // A new connection, as the next period's return object would open.
       const auto store = TRovenaDM::Open(folder.path());
       size_t found = 0;
-      best.lookups = std::min(best.lookups, CpuSeconds([&] {
+      const double seconds = CpuSeconds([&] {
         for (const TLA_Werknemer& w : aangifte->Werknemers) {
           found += store->LoadNominatief(5, 4, w.SofiNr, kLhNr) != nullptr;
         }
-      }));
+      });
       if (found != aangifte->Werknemers.size()) std::abort();
+      const double plain_seconds = PlainSelect(plain);
+      if (pass == 1) {
+        best.lookups = std::min(best.lookups, seconds);
+        best.plain_select = std::min(best.plain_select, plain_seconds);
+      }
     }
-    const auto plain = folder.path() / "plain.db";
-    best.plain_insert = std::min(best.plain_insert, PlainInserts(plain, *aangifte));
-    best.plain_select = std::min(best.plain_select, PlainSelect(plain));
   }
   return best;
 }

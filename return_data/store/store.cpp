@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/clock/clock.h"
 #include "return_data/records/date_text.h"
@@ -78,13 +78,6 @@ std::string Cut(std::string bytes, size_t width) {
   return bytes;
 }
 
-std::string LookupKey(std::string_view sofinummer, int64_t period) {
-  std::string key(sofinummer);
-  key += '\0';
-  key += std::to_string(period);
-  return key;
-}
-
 // "SS:ZZZ": seconds and milliseconds the lookup took.
 std::string Elapsed(clock::TimePoint start) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::Now() - start).count();
@@ -96,15 +89,96 @@ std::string Elapsed(clock::TimePoint start) {
 
 }  // namespace
 
-// One lookup query with its last result, indexed by key: the first row of
-// each key in result order (highest sequence number first).
-struct StoredLookup {
+// The first row of each key of a lookup's result, in result order (highest
+// sequence number first). Keys and stored texts sit in one buffer and the
+// rows in an open-addressing table, so a result of many thousands of rows is
+// indexed without an allocation per row.
+class FirstRowIndex {
+ public:
   struct Row {
-    size_t offset = 0;  // of the stored text in `texts`
-    size_t length = 0;
+    size_t key_offset = 0;
+    size_t key_length = 0;
+    int64_t period = 0;
+    size_t data_offset = 0;
+    size_t data_length = 0;
     int64_t volgnummer = 0;
   };
 
+  void Clear() {
+    rows_.clear();
+    slots_.assign(kInitialSlots, 0);
+    bytes_.clear();
+  }
+
+  // Adds the row unless its key is already there.
+  void Add(std::string_view key, int64_t period, std::string_view data, int64_t volgnummer) {
+    if ((rows_.size() + 1) * 2 > slots_.size()) Grow();
+    uint32_t& slot = Slot(key, period);
+    if (slot != 0) return;
+    Row row;
+    row.key_offset = bytes_.size();
+    row.key_length = key.size();
+    row.period = period;
+    bytes_ += key;
+    row.data_offset = bytes_.size();
+    row.data_length = data.size();
+    bytes_ += data;
+    row.volgnummer = volgnummer;
+    rows_.push_back(row);
+    slot = static_cast<uint32_t>(rows_.size());
+  }
+
+  // nullptr when no row has that key.
+  const Row* Find(std::string_view key, int64_t period) {
+    if (slots_.empty()) return nullptr;
+    const uint32_t slot = Slot(key, period);
+    return slot == 0 ? nullptr : &rows_[slot - 1];
+  }
+
+  std::string_view DataOf(const Row& row) const {
+    return std::string_view(bytes_).substr(row.data_offset, row.data_length);
+  }
+
+ private:
+  static constexpr size_t kInitialSlots = 64;
+
+  static size_t Hash(std::string_view key, int64_t period) {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    hash ^= static_cast<uint64_t>(period) * 0x9E3779B97F4A7C15u;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+  }
+
+  // The slot holding the key, or the empty slot where it belongs.
+  uint32_t& Slot(std::string_view key, int64_t period) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key, period) & mask;; i = (i + 1) & mask) {
+      uint32_t& slot = slots_[i];
+      if (slot == 0) return slot;
+      const Row& row = rows_[slot - 1];
+      if (row.period == period &&
+          std::string_view(bytes_).substr(row.key_offset, row.key_length) == key) {
+        return slot;
+      }
+    }
+  }
+
+  void Grow() {
+    std::vector<uint32_t> old = std::move(slots_);
+    slots_.assign(std::max(kInitialSlots, old.size() * 2), 0);
+    for (uint32_t i = 0; i < rows_.size(); ++i) {
+      const Row& row = rows_[i];
+      Slot(std::string_view(bytes_).substr(row.key_offset, row.key_length), row.period) = i + 1;
+    }
+  }
+
+  std::vector<Row> rows_;
+  std::vector<uint32_t> slots_;  // 1 + position in rows_; 0 for empty
+  std::string bytes_;
+};
+
+// One lookup query, the parameters of its last run and that run's result.
+struct StoredLookup {
   StoredLookup(SqliteStatement statement, std::string_view lhnr_parameter, bool keyed_by_sofinummer)
       : query(std::move(statement)),
         text_parameter(lhnr_parameter),
@@ -119,10 +193,7 @@ struct StoredLookup {
   std::string lhnr;
   uint64_t own_changes = 0;
   int64_t rows = 0;
-  std::unordered_map<std::string, Row> first;
-  std::string texts;  // the stored texts of the rows in `first`, one after the other
-
-  std::string_view DataOf(const Row& row) const { return std::string_view(texts).substr(row.offset, row.length); }
+  FirstRowIndex first;
 };
 
 struct TRovenaDM::Impl {
@@ -161,8 +232,7 @@ struct TRovenaDM::Impl {
       return;
     }
     lookup.open = false;
-    lookup.first.clear();
-    lookup.texts.clear();
+    lookup.first.Clear();
     lookup.rows = 0;
     SqliteStatement& query = lookup.query;
     query.Bind(lookup.text_parameter, lhnr);
@@ -174,20 +244,13 @@ struct TRovenaDM::Impl {
       const int volgnummer_column = query.ColumnCount() - 1;
       while (query.Step()) {
         ++lookup.rows;
-        std::string key = LookupKey(
-            sofi_column >= 0 ? query.Bytes(sofi_column) : std::string_view(), query.Int(period_column));
-        const auto [it, inserted] = lookup.first.try_emplace(std::move(key));
-        if (!inserted) continue;
-        const std::string_view data = query.Bytes(data_column);
-        it->second.offset = lookup.texts.size();
-        it->second.length = data.size();
-        lookup.texts += data;
-        it->second.volgnummer = query.Int(volgnummer_column);
+        lookup.first.Add(sofi_column >= 0 ? query.Bytes(sofi_column) : std::string_view(),
+                         query.Int(period_column), query.Bytes(data_column),
+                         query.Int(volgnummer_column));
       }
     } catch (...) {
       query.Reset();
-      lookup.first.clear();
-      lookup.texts.clear();
+      lookup.first.Clear();
       throw;
     }
     query.Reset();
@@ -197,10 +260,7 @@ struct TRovenaDM::Impl {
     lookup.own_changes = own_changes;
   }
 
-  const StoredLookup::Row* Find(StoredLookup& lookup, std::string_view sofinummer, int32_t period) {
-    const auto it = lookup.first.find(LookupKey(sofinummer, period));
-    return it == lookup.first.end() ? nullptr : &it->second;
-  }
+
 
   TableFiles files;
   SqliteStatement zoek_volgnr;
@@ -288,8 +348,8 @@ std::unique_ptr<TLA_Nominatief> TRovenaDM::LoadNominatief(int32_t currentPeriod,
   StoredLookup& lookup = impl_->zoek_periode;
   impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
   std::unique_ptr<TLA_Nominatief> record;
-  if (const StoredLookup::Row* row = impl_->Find(lookup, ToWindows1252(sofinr), period)) {
-    record = TextToRecord<TLA_Nominatief>(lookup.DataOf(*row));
+  if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
+    record = TextToRecord<TLA_Nominatief>(lookup.first.DataOf(*row));
   }
   if (LogActive()) {
     WriteLog("LoadNominatief: HuidigePeriode " + std::to_string(currentPeriod) + ", Periode " +
@@ -305,13 +365,13 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
   StoredLookup& lookup = impl_->zoek_werknemer;
   impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
   std::unique_ptr<TLA_Werknemer> record;
-  if (const StoredLookup::Row* row = impl_->Find(lookup, ToWindows1252(sofinr), period)) {
+  if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
     try {
-      record = TextToRecord<TLA_Werknemer>(lookup.DataOf(*row));
+      record = TextToRecord<TLA_Werknemer>(lookup.first.DataOf(*row));
     } catch (const std::exception& e) {
       throw StoreError("Foutmelding " + std::string(e.what()) + ", sofinummer " + ToUtf8(sofinr) +
                        ", PeriodeId " + std::to_string(static_cast<int64_t>(currentPeriod) - 1) +
-                       ": " + ToUtf8(FromWindows1252(lookup.DataOf(*row))) + " (records: " +
+                       ": " + ToUtf8(FromWindows1252(lookup.first.DataOf(*row))) + " (records: " +
                        std::to_string(lookup.rows) + ")");
     }
   }
@@ -329,8 +389,8 @@ std::unique_ptr<TLA_Collectief> TRovenaDM::LoadCollectief(int32_t currentPeriod,
   impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
   std::unique_ptr<TLA_Collectief> record;
   int64_t volgnummer = 0;
-  if (const StoredLookup::Row* row = impl_->Find(lookup, {}, period)) {
-    record = TextToRecord<TLA_Collectief>(lookup.DataOf(*row));
+  if (const FirstRowIndex::Row* row = lookup.first.Find({}, period)) {
+    record = TextToRecord<TLA_Collectief>(lookup.first.DataOf(*row));
     volgnummer = row->volgnummer;
   }
   if (LogActive()) {
