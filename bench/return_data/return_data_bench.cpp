@@ -2,6 +2,9 @@
 // for the next period, against plain SQLite doing the same rows in the same
 // run. Prints the ratios; the goals are at most 2 for both, and doubling the
 // employees at most doubling both times.
+//
+// Saving is timed on the wall clock (it waits for the disk); the lookups and
+// the plain select in processor time, best of five rounds.
 
 #include <sqlite3.h>
 
