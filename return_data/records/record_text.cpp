@@ -1,0 +1,541 @@
+#include "return_data/records/record_text.h"
+
+#include <array>
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "return_data/records/property_table.h"
+#include "return_data/records/text_encoding.h"
+
+namespace tavinor::rovena {
+namespace {
+
+constexpr std::string_view kNewLine = "\r\n";
+constexpr std::string_view kClassName = "TPExt";
+constexpr std::string_view kPathPrefix = "Persistent.";
+constexpr size_t kTextLineLength = 64;
+constexpr int kSignificantDigits = 16;
+constexpr int kDecimals = 18;
+
+// ---- writing ----
+
+// A decimal number as its digits (no leading zeros) and the number of them
+// that stand before the decimal point (may be negative or exceed the count).
+struct DecimalDigits {
+  bool negative = false;
+  std::string digits;
+  int point = 0;
+};
+
+// Rounds half away from zero so that `keep` digits remain.
+void RoundTo(DecimalDigits& number, int keep) {
+  if (keep >= static_cast<int>(number.digits.size())) return;
+  if (keep < 0) {
+    number.digits.clear();
+    return;
+  }
+  const bool up = number.digits[static_cast<size_t>(keep)] >= '5';
+  number.digits.resize(static_cast<size_t>(keep));
+  if (!up) return;
+  int i = keep - 1;
+  while (i >= 0 && number.digits[static_cast<size_t>(i)] == '9') {
+    number.digits[static_cast<size_t>(i)] = '0';
+    --i;
+  }
+  if (i >= 0) {
+    ++number.digits[static_cast<size_t>(i)];
+  } else {
+    number.digits.insert(number.digits.begin(), '1');
+    ++number.point;
+  }
+}
+
+std::string FixedForm(DecimalDigits number) {
+  RoundTo(number, std::min(kSignificantDigits, number.point + kDecimals));
+  if (number.digits.find_first_not_of('0') == std::string::npos) number.negative = false;
+  std::string text;
+  text.reserve(40);
+  if (number.negative) text += '-';
+  const int count = static_cast<int>(number.digits.size());
+  if (number.point <= 0) {
+    text += '0';
+  } else {
+    for (int i = 0; i < number.point; ++i) {
+      text += i < count ? number.digits[static_cast<size_t>(i)] : '0';
+    }
+  }
+  text += '.';
+  for (int i = number.point; i < number.point + kDecimals; ++i) {
+    text += i >= 0 && i < count ? number.digits[static_cast<size_t>(i)] : '0';
+  }
+  return text;
+}
+
+void AppendTextValue(std::string& out, std::u16string_view value) {
+  const auto printable = [](char16_t c) { return c >= 32 && c <= 127 && c != u'\''; };
+  const std::string_view continued_indent = "    ";
+  if (value.size() > kTextLineLength) {
+    out += kNewLine;
+    out += continued_indent;
+  }
+  size_t on_line = 0;
+  size_t i = 0;
+  while (i < value.size()) {
+    if (printable(value[i])) {
+      out += '\'';
+      while (i < value.size() && printable(value[i]) && on_line < kTextLineLength) {
+        out += static_cast<char>(value[i]);
+        ++i;
+        ++on_line;
+      }
+      out += '\'';
+    } else {
+      out += '#';
+      out += std::to_string(static_cast<unsigned>(value[i]));
+      ++i;
+      ++on_line;
+    }
+    if (on_line >= kTextLineLength && i < value.size()) {
+      out += " +";
+      out += kNewLine;
+      out += continued_indent;
+      on_line = 0;
+    }
+  }
+}
+
+template <class Record>
+std::string WriteRecord(const Record& record) {
+  std::string out;
+  out.reserve(1024);
+  out += "object ";
+  out += kClassName;
+  out += kNewLine;
+  for (const Property<Record>& property : PropertiesOf<Record>()) {
+    const size_t line_start = out.size();
+    out += "  ";
+    out += kPathPrefix;
+    out += property.name;
+    out += " = ";
+    bool written = true;
+    std::visit(
+        [&](auto member) {
+          const auto& value = record.*member;
+          using Field = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<Field, int32_t> || std::is_same_v<Field, uint32_t>) {
+            out += std::to_string(value);
+          } else if constexpr (std::is_same_v<Field, bool>) {
+            out += value ? "True" : "False";
+          } else if constexpr (std::is_same_v<Field, char16_t>) {
+            AppendTextValue(out, std::u16string_view(&value, 1));
+          } else if constexpr (std::is_same_v<Field, Currency> || std::is_same_v<Field, Date>) {
+            if (value == Field{}) {
+              written = false;
+            } else {
+              out += FormatFixed18(value);
+            }
+          } else {
+            static_assert(std::is_same_v<Field, Text>);
+            if (value.empty()) {
+              written = false;
+            } else {
+              AppendTextValue(out, value);
+            }
+          }
+        },
+        property.field);
+    if (written) {
+      out += kNewLine;
+    } else {
+      out.resize(line_start);
+    }
+  }
+  out += "end";
+  out += kNewLine;
+  return out;
+}
+
+// ---- reading ----
+
+// Character classes by table: the reader looks at every byte of every stored
+// record, so these are on the lookups' hot path.
+enum : uint8_t { kSpace = 1, kLetter = 2, kDigit = 4, kNamePart = 8 };
+
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> table{};
+  for (const char c : {' ', '\t', '\r', '\n'}) table[static_cast<unsigned char>(c)] = kSpace;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = table[c + 32] = kLetter | kNamePart;
+  table['_'] = kLetter | kNamePart;
+  for (int c = '0'; c <= '9'; ++c) table[c] = kDigit | kNamePart;
+  table['.'] = kNamePart;
+  return table;
+}();
+
+bool HasClass(char c, uint8_t mask) { return (kCharClass[static_cast<unsigned char>(c)] & mask) != 0; }
+bool IsSpace(char c) { return HasClass(c, kSpace); }
+bool IsIdentifierStart(char c) { return HasClass(c, kLetter); }
+bool IsDigit(char c) { return HasClass(c, kDigit); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// Reads the text form; every read checks the bounds and reports the line.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw RecordTextError("regel " + std::to_string(line_) + ": " + what);
+  }
+
+  void SkipSpace() {
+    while (pos_ < text_.size() && IsSpace(text_[pos_])) {
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+  }
+
+  bool AtEnd() {
+    SkipSpace();
+    return pos_ >= text_.size();
+  }
+
+  char Peek() {
+    SkipSpace();
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+
+  // A name: letters, digits, "_" and ".". Empty when none stands here.
+  std::string_view Identifier() {
+    SkipSpace();
+    const size_t start = pos_;
+    if (pos_ < text_.size() && IsIdentifierStart(text_[pos_])) {
+      while (pos_ < text_.size() && HasClass(text_[pos_], kNamePart)) ++pos_;
+    }
+    return text_.substr(start, pos_ - start);
+  }
+
+  void Expect(char c, const char* what) {
+    if (Peek() != c) Fail(std::string("verwacht ") + what);
+    ++pos_;
+  }
+
+  // A number as written: optional sign, digits, optional fraction and
+  // exponent. Empty when none stands here.
+  std::string_view Number() {
+    SkipSpace();
+    const size_t start = pos_;
+    if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) ++pos_;
+    const size_t digits_start = pos_;
+    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+      ++pos_;
+      while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    }
+    if (pos_ == digits_start || (pos_ == digits_start + 1 && text_[digits_start] == '.')) {
+      pos_ = start;
+      return {};
+    }
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      size_t p = pos_ + 1;
+      if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) ++p;
+      if (p < text_.size() && IsDigit(text_[p])) {
+        while (p < text_.size() && IsDigit(text_[p])) ++p;
+        pos_ = p;
+      }
+    }
+    return text_.substr(start, pos_ - start);
+  }
+
+  // A text value: quoted runs ('' inside is one apostrophe) and #n codes,
+  // next to each other or joined by "+". nullopt when none stands here.
+  std::optional<Text> TextValue() {
+    const char first = Peek();
+    if (first != '\'' && first != '#') return std::nullopt;
+    Text value;
+    while (true) {
+      if (pos_ < text_.size() && text_[pos_] == '\'') {
+        ++pos_;
+        while (true) {
+          if (pos_ >= text_.size() || text_[pos_] == '\r' || text_[pos_] == '\n') {
+            Fail("tekst zonder afsluitende apostrof");
+          }
+          if (text_[pos_] == '\'') {
+            if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
+              value += u'\'';
+              pos_ += 2;
+              continue;
+            }
+            ++pos_;
+            break;
+          }
+          const char c = text_[pos_++];
+          value += static_cast<unsigned char>(c) < 128 ? static_cast<char16_t>(c)
+                                                       : FromWindows1252(std::string_view(&c, 1))[0];
+        }
+      } else if (pos_ < text_.size() && text_[pos_] == '#') {
+        ++pos_;
+        const size_t start = pos_;
+        while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+        unsigned code = 0;
+        const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, code);
+        if (start == pos_ || error != std::errc() || end != text_.data() + pos_ || code > 0xFFFF) {
+          Fail("ongeldige tekencode");
+        }
+        value += static_cast<char16_t>(code);
+      } else {
+        break;
+      }
+      // A "+" continues the value, usually on the next line.
+      const size_t before = pos_;
+      const int line_before = line_;
+      if (Peek() == '+') {
+        ++pos_;
+        const char next = Peek();
+        if (next != '\'' && next != '#') Fail("verwacht tekst na +");
+      } else {
+        pos_ = before;
+        line_ = line_before;
+      }
+    }
+    return value;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  int line_ = 1;
+};
+
+template <class Integer>
+bool ParseInteger(std::string_view text, Integer& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// Exact decimal reading in one pass; more than four decimals round to the
+// nearest ten-thousandth, ties to even. An exponent goes through a double.
+bool ParseCurrency(std::string_view text, Currency& amount) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 1;
+  int64_t raw = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    if (raw > kLimit) return false;
+    raw = raw * 10 + (text[i++] - '0');
+  }
+  int decimals = 0;
+  int first_dropped = -1;  // the first digit beyond four decimals
+  bool rest_nonzero = false;  // any non-zero digit after that one
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) {
+      const int digit = text[i++] - '0';
+      if (decimals < 4) {
+        if (raw > kLimit) return false;
+        raw = raw * 10 + digit;
+        ++decimals;
+      } else if (first_dropped < 0) {
+        first_dropped = digit;
+      } else if (digit != 0) {
+        rest_nonzero = true;
+      }
+    }
+  }
+  if (i < text.size()) {
+    // An exponent: the reader only lets a well-formed one through.
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    try {
+      amount = Currency::FromDouble(value);
+    } catch (const std::range_error&) {
+      return false;
+    }
+    return true;
+  }
+  for (; decimals < 4; ++decimals) {
+    if (raw > kLimit) return false;
+    raw *= 10;
+  }
+  if (first_dropped > 5 || (first_dropped == 5 && (rest_nonzero || raw % 2 != 0))) ++raw;
+  amount = Currency::FromRaw(negative ? -raw : raw);
+  return true;
+}
+
+bool ParseDate(std::string_view text, Date& date) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), date);
+  return error == std::errc() && end == text.data() + text.size() && std::isfinite(date);
+}
+
+template <class Record>
+[[noreturn]] void FailMalformed(const Reader& reader, const Property<Record>& property) {
+  reader.Fail("ongeldige waarde voor " + std::string(property.name) + " (" +
+              TypeName(property.type()) + ")");
+}
+
+// One value of each property type; false when none of that type stands here.
+bool Read(Reader& reader, int32_t& value) { return ParseInteger(reader.Number(), value); }
+bool Read(Reader& reader, uint32_t& value) { return ParseInteger(reader.Number(), value); }
+bool Read(Reader& reader, Currency& value) { return ParseCurrency(reader.Number(), value); }
+bool Read(Reader& reader, Date& value) { return ParseDate(reader.Number(), value); }
+
+bool Read(Reader& reader, bool& value) {
+  const std::string_view word = reader.Identifier();
+  value = EqualsIgnoringCase(word, "True");
+  return value || EqualsIgnoringCase(word, "False");
+}
+
+bool Read(Reader& reader, char16_t& value) {
+  const std::optional<Text> text = reader.TextValue();
+  if (!text || text->size() != 1) return false;
+  value = (*text)[0];
+  return true;
+}
+
+bool Read(Reader& reader, Text& value) {
+  std::optional<Text> text = reader.TextValue();
+  if (!text) return false;
+  value = std::move(*text);
+  return true;
+}
+
+// Reads the property's value into the record; an indexed text goes through
+// the record's own setter.
+template <class Record>
+void ReadProperty(Reader& reader, Record& record, const Property<Record>& property) {
+  std::visit(
+      [&](auto member) {
+        using Field = std::remove_reference_t<decltype(record.*member)>;
+        if constexpr (std::is_same_v<Field, Text>) {
+          if (property.index != 0) {
+            Text value;
+            if (!Read(reader, value)) FailMalformed(reader, property);
+            SetValue(record, property, std::move(value));
+            return;
+          }
+        }
+        if (!Read(reader, record.*member)) FailMalformed(reader, property);
+      },
+      property.field);
+}
+
+}  // namespace
+
+std::string FormatFixed18(Currency amount) {
+  const int64_t raw = amount.raw();
+  // Sixteen digits or fewer: exact, no rounding needed.
+  if (raw > -10000000000000000 && raw < 10000000000000000) {
+    const uint64_t magnitude = static_cast<uint64_t>(raw < 0 ? -raw : raw);
+    char buffer[48];
+    char* end = buffer;
+    if (raw < 0) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 10000).ptr;
+    *end++ = '.';
+    const auto fraction = static_cast<unsigned>(magnitude % 10000);
+    *end++ = static_cast<char>('0' + fraction / 1000);
+    *end++ = static_cast<char>('0' + fraction / 100 % 10);
+    *end++ = static_cast<char>('0' + fraction / 10 % 10);
+    *end++ = static_cast<char>('0' + fraction % 10);
+    std::string text(buffer, end);
+    text.append(kDecimals - 4, '0');
+    return text;
+  }
+  DecimalDigits number;
+  number.negative = raw < 0;
+  const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  number.digits = std::to_string(magnitude);
+  number.point = static_cast<int>(number.digits.size()) - 4;
+  const size_t first = number.digits.find_first_not_of('0');
+  if (first == std::string::npos) return FixedForm(DecimalDigits{false, "", 0});
+  return FixedForm(number);
+}
+
+std::string FormatFixed18(Date date) {
+  if (!std::isfinite(date)) throw std::invalid_argument("datum is geen eindig getal");
+  if (date == 0) return FixedForm(DecimalDigits{false, "", 0});
+  // Whole days, the usual case, need no rounding.
+  if (date == std::trunc(date) && std::fabs(date) < 1e15) {
+    char buffer[40];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(date)).ptr;
+    std::string text(buffer, end);
+    text += '.';
+    text.append(kDecimals, '0');
+    return text;
+  }
+  // Sixteen significant digits, correctly rounded from the binary value.
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, std::fabs(date));
+  const std::string_view text(buffer);
+  const size_t exponent_at = text.find('e');
+  DecimalDigits number;
+  number.negative = date < 0;
+  number.digits += text[0];
+  number.digits += text.substr(2, exponent_at - 2);
+  int exponent = 0;
+  std::from_chars(text.data() + exponent_at + 1 + (text[exponent_at + 1] == '+' ? 1 : 0),
+                  text.data() + text.size(), exponent);
+  number.point = exponent + 1;
+  return FixedForm(number);
+}
+
+std::string RecordToText(const TLA_Werknemer& record) { return WriteRecord(record); }
+std::string RecordToText(const TLA_Nominatief& record) { return WriteRecord(record); }
+std::string RecordToText(const TLA_Collectief& record) { return WriteRecord(record); }
+
+template <class Record>
+std::unique_ptr<Record> TextToRecord(std::string_view text) {
+  Reader reader(text);
+  if (!EqualsIgnoringCase(reader.Identifier(), "object") ||
+      !EqualsIgnoringCase(reader.Identifier(), kClassName)) {
+    reader.Fail("verwacht \"object TPExt\"");
+  }
+  auto record = std::make_unique<Record>();
+  const auto table = PropertiesOf<Record>();
+  size_t expected = 0;  // properties are written in declared order; try the next one first
+  while (true) {
+    if (reader.AtEnd()) reader.Fail("verwacht \"end\"");
+    const std::string_view path = reader.Identifier();
+    if (EqualsIgnoringCase(path, "end")) break;
+    if (path.size() <= kPathPrefix.size() ||
+        !EqualsIgnoringCase(path.substr(0, kPathPrefix.size()), kPathPrefix)) {
+      reader.Fail("verwacht een eigenschap Persistent.<naam>");
+    }
+    const std::string_view name = path.substr(kPathPrefix.size());
+    const Property<Record>* property = nullptr;
+    // Absent zero amounts leave gaps, so look a few places ahead.
+    for (size_t k = expected; k < table.size() && k < expected + 8; ++k) {
+      if (table[k].name == name) {
+        property = &table[k];
+        expected = k + 1;
+        break;
+      }
+    }
+    if (property == nullptr) property = FindProperty<Record>(name);
+    if (property == nullptr) reader.Fail("onbekende eigenschap " + std::string(name));
+    reader.Expect('=', "\"=\"");
+    ReadProperty(reader, *record, *property);
+  }
+  if (!reader.AtEnd()) reader.Fail("tekst na \"end\"");
+  return record;
+}
+
+template std::unique_ptr<TLA_Werknemer> TextToRecord<TLA_Werknemer>(std::string_view);
+template std::unique_ptr<TLA_Nominatief> TextToRecord<TLA_Nominatief>(std::string_view);
+template std::unique_ptr<TLA_Collectief> TextToRecord<TLA_Collectief>(std::string_view);
+
+}  // namespace tavinor::rovena

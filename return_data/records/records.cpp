@@ -1,0 +1,197 @@
+#include "return_data/records/records.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "return_data/records/date_text.h"
+#include "return_data/records/diagnostic_log.h"
+#include "return_data/records/property_table.h"
+#include "return_data/records/text_encoding.h"
+
+namespace tavinor::rovena {
+namespace {
+
+// Resolves names to properties once, so a misspelt name fails at load time
+// in every test run rather than silently comparing nothing.
+template <class Record>
+const Property<Record>& Resolve(std::string_view name) {
+  const Property<Record>* property = FindProperty<Record>(name);
+  if (property == nullptr) throw std::logic_error("no property " + std::string(name));
+  return *property;
+}
+
+// The amounts a change of which makes a per-period record differ from its
+// stored version, in the order they are compared.
+const std::array<const Property<TLA_Nominatief>*, 31>& NominatiefComparedProperties() {
+  static const auto properties = [] {
+    constexpr std::array<std::string_view, 31> kNames = {
+        "AantSV",   "AantVerlU",  "BijdrZvw",   "DatAanvTv",      "DatEindTv",     "ExtrSal",
+        "IngLbPh",  "LnInGld",    "LnLbPh",     "LnOwrk",         "LnSV",          "LnTabBB",
+        "PrLnPrSectFnds", "PrLnWao", "PrLnWaoWga", "PrLnWwAwf",   "PrLnUfo",       "OpgRchtExtrSal",
+        "OpgRchtVakBsl",  "PrAWF",   "prUFO",      "PrWAOAof",    "PrWAOAok",      "PrWgf",
+        "Reisk",    "RisGrp",     "Sector",     "VakBsl",         "VergZvw",       "VerrArbKrt",
+        "WrdLn"};
+    std::array<const Property<TLA_Nominatief>*, 31> resolved{};
+    for (size_t i = 0; i < kNames.size(); ++i) resolved[i] = &Resolve<TLA_Nominatief>(kNames[i]);
+    return resolved;
+  }();
+  return properties;
+}
+
+struct ComparedTotal {
+  const Property<TLA_Collectief>* property;
+  std::string_view label;  // as the difference text spells it
+};
+
+const std::array<ComparedTotal, 35>& CollectiefComparedProperties() {
+  static const auto properties = [] {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kEntries = {{
+        {"PkAgh", "PkAgh"},
+        {"PkNwArbvOudWn", "PkNwArbvOudWn"},
+        {"PkInDnstOudWn", "PkInDnstOudWn"},
+        {"AVArboNP", "AVArboNP"},
+        {"AVBetOV", "AVBetOV"},
+        {"AVLgdWerkl", "AVLgdWerkl"},
+        {"AVOnd", "AVOnd"},
+        {"AVZeev", "AVZeev"},
+        {"DatAanvTv", "DatAavTv"},
+        {"DatEindTv", "DatEindTv"},
+        {"EHBmVerg", "EHBmVerg"},
+        {"EHFeest", "EHFeest"},
+        {"EHLnBestKar", "EHLnBestKar"},
+        {"EHLnNat", "EHLnNat"},
+        {"EHPubUitk", "EHPubUitk"},
+        {"EHSpLn", "EHSpLn"},
+        {"EHSpPr", "EHSpPr"},
+        {"EHVUT", "EHVUT"},
+        {"EHOvsFrfWrkkstrg", "EhOvsFrfWrkkstrg"},
+        {"IngBijdrZvw", "IngBijdrZvw"},
+        {"IngLbPh", "IngLbPh"},
+        {"PrAWF", "PrAWF"},
+        {"PrLnUFO", "PrLnUFO"},
+        {"PrLnWAOAof", "PrLnWAOAof"},
+        {"PrLnWaoPma", "PrLnWaoPma"},
+        {"PrLnWAOAok", "PrLnWAOAok"},
+        {"PrUFO", "PrUFO"},
+        {"PrWAOAof", "PrWAOAof"},
+        {"PrWAOAok", "PrWAOAok"},
+        {"TotGen", "TotGen"},
+        {"TotLnLbPh", "TotLnLbPh"},
+        {"TotLnSV", "TotLnSV"},
+        {"TotTeBet", "TotTeBet"},
+        {"TotVergZvw", "TotVergZvw"},
+        {"VrlAVSO", "VrlAVSO"},
+    }};
+    std::array<ComparedTotal, 35> resolved{};
+    for (size_t i = 0; i < kEntries.size(); ++i) {
+      resolved[i] = {&Resolve<TLA_Collectief>(kEntries[i].first), kEntries[i].second};
+    }
+    return resolved;
+  }();
+  return properties;
+}
+
+// The text field with that index; throws std::out_of_range for another.
+template <class Record>
+Text Record::*IndexedField(int index) {
+  for (const Property<Record>& property : PropertiesOf<Record>()) {
+    if (property.index == index) return std::get<Text Record::*>(property.field);
+  }
+  throw std::out_of_range("no text with index " + std::to_string(index));
+}
+
+}  // namespace
+
+Text CleanText(std::u16string_view value) {
+  Text cleaned;
+  cleaned.reserve(value.size());
+  for (const char16_t c : value) {
+    if (c >= 32 && (c < 128 || c > 159)) cleaned += c;
+  }
+  return cleaned;
+}
+
+bool TLA_Nominatief::CompareWith(const TLA_Nominatief* stored) const {
+  const std::string own_date = FormatDayMonthYear(DatAanvTv, "");
+  if (stored == nullptr) {
+    WriteLog("[W] Nominaal vergelijking " + own_date + " met (leeg): ONGELIJK");
+    return true;
+  }
+  bool equal = true;
+  for (const Property<TLA_Nominatief>* property : NominatiefComparedProperties()) {
+    if (GetValue(*this, *property) != GetValue(*stored, *property)) {
+      equal = false;
+      break;
+    }
+  }
+  WriteLog("[W] Nominaal vergelijking " + own_date + " met " +
+           FormatDayMonthYear(stored->DatAanvTv, "") + ": " + (equal ? "GELIJK" : "ONGELIJK"));
+  return equal;
+}
+
+bool TLA_Collectief::CompareWith(const TLA_Collectief* stored) const {
+  if (stored == nullptr) {
+    WriteLog("Compare Collectief: target is NIL");
+    return true;
+  }
+  std::string difference;
+  for (const ComparedTotal& compared : CollectiefComparedProperties()) {
+    const PropertyValue own = GetValue(*this, *compared.property);
+    const PropertyValue other = GetValue(*stored, *compared.property);
+    if (own == other) continue;
+    difference = " ";
+    difference += compared.label;
+    if (const Date* own_date = std::get_if<Date>(&own)) {
+      difference += FormatDayMonthYear(*own_date, "-") + " -> " +
+                    FormatDayMonthYear(std::get<Date>(other), "-");
+    } else {
+      difference += "(" + std::to_string(std::get<int32_t>(own)) + " -> " +
+                    std::to_string(std::get<int32_t>(other)) + ")";
+    }
+    break;
+  }
+  if (difference.empty()) {
+    WriteLog("Compare collectief NO CHANGES");
+    return true;
+  }
+  WriteLog("Compare collectief FAILED: " + difference);
+  return false;
+}
+
+TLA_Nominatief& TLA_Werknemer::AddNominatief() { return Nominatieven.Add(); }
+
+void TLA_Werknemer::SetIndexedText(int index, std::u16string_view value) {
+  Text TLA_Werknemer::*field = IndexedField<TLA_Werknemer>(index);
+  this->*field = CleanText(value);
+  if (field == &TLA_Werknemer::SofiNr) WriteLog("[W] Werknemer sofi " + ToUtf8(value) + " aangemaakt");
+}
+
+TLA_Aangifte::TLA_Aangifte() { WriteLog("[A] Aangifterecord aangemaakt"); }
+
+TLA_Aangifte::TLA_Aangifte(const StoreOpener& open_store) : TLA_Aangifte() {
+  store_ = open_store();
+  if (store_ == nullptr) throw std::runtime_error("de aangifteopslag kon niet worden geopend");
+}
+
+TLA_Aangifte::~TLA_Aangifte() = default;
+
+TLA_Werknemer& TLA_Aangifte::AddWerknemer() { return Werknemers.Add(); }
+
+TLA_Collectief& TLA_Aangifte::AddCollectief() {
+  WriteLog("[C] Collectiefrecord aangemaakt");
+  return Collectieven.Add();
+}
+
+void TLA_Aangifte::SetIndexedText(int index, std::u16string_view value) {
+  Text TLA_Aangifte::*field = IndexedField<TLA_Aangifte>(index);
+  this->*field = CleanText(value);
+  if (field == &TLA_Aangifte::LhNr) WriteLog("[A] Aangifte LhNr " + ToUtf8(value) + " aangemaakt");
+}
+
+TRovenaDM& TLA_Aangifte::Store() const {
+  if (store_ == nullptr) throw std::logic_error("this return was made without a store");
+  return *store_;
+}
+
+}  // namespace tavinor::rovena
