@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Builds the project and runs the main job.
+# Builds the project and runs the main job on the embedded defaults; what it
+# makes goes into the work folder ($TAVINOR_WORK_DIR, default build/run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${TAVINOR_BUILD_DIR:-$root/build}
-if [ -x "$build/tools/wagetax_table/wagetax-table" ]; then
-  "$build/tools/wagetax_table/wagetax-table"
-else
-  echo "The main job is not built yet."
-fi
+work=${TAVINOR_WORK_DIR:-$build/run}
+mkdir -p "$work"
+
+echo "== Monthly wage tax of sample wages per year"
+"$build/tools/wagetax_table/wagetax-table"
+
+echo
+echo "== Sample payslip PDF (plain and encrypted)"
+"$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" "$work/payslip.pdf"
+"$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" \
+  --user lezen --owner beheer "$work/payslip-encrypted.pdf"
+echo "Made: $work/payslip.pdf and $work/payslip-encrypted.pdf (user password 'lezen')"
