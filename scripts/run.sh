@@ -17,3 +17,10 @@ echo "== Sample payslip PDF (plain and encrypted)"
 "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" \
   --user lezen --owner beheer "$work/payslip-encrypted.pdf"
 echo "Made: $work/payslip.pdf and $work/payslip-encrypted.pdf (user password 'lezen')"
+
+# The news viewer needs a screen; with one, show it against a news server on this machine.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/news/morvel" ]; then
+  echo
+  echo "== News viewer against a local news server (close the window to go on)"
+  "$root/news/scripts/show-local-news.sh" "$build/news/morvel"
+fi
