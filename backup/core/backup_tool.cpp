@@ -211,7 +211,7 @@ bool BackupTool::IsRestorable(Interaction& ui, const fs::path& archive) {
   return Fail(texts::kNotABackup);
 }
 
-void BackupTool::Extract(Interaction& ui, const fs::path& archive) {
+bool BackupTool::Extract(Interaction& ui, const fs::path& archive) {
   const ZipReader reader(archive);
   struct Group {
     fs::path folder;
@@ -235,7 +235,7 @@ void BackupTool::Extract(Interaction& ui, const fs::path& archive) {
         if (IsUnsafeEntryName(name)) {
           const std::string text = texts::UnsafeEntry(name);
           Tell(ui, text, ui::Icon::Warning);
-          throw BackupError(text);
+          return Fail(text);
         }
         plan.push_back({i, group.folder / name});
         total += reader.size(i);
@@ -258,6 +258,7 @@ void BackupTool::Extract(Interaction& ui, const fs::path& archive) {
     });
   }
   ui.Progress(ProgressMeter::Zip, total, total);
+  return true;
 }
 
 bool BackupTool::RestoreSelected(Interaction& ui, const std::optional<std::string>& selected) {
@@ -276,8 +277,7 @@ bool BackupTool::RestoreSelected(Interaction& ui, const std::optional<std::strin
   }
   const fs::path archive = fs::path(Backuppath()) / *selected;
   if (!IsRestorable(ui, archive)) return false;
-  Extract(ui, archive);
-  return true;
+  return Extract(ui, archive);
 }
 
 bool BackupTool::RestoreFromElsewhere(Interaction& ui) {
@@ -296,8 +296,7 @@ bool BackupTool::RestoreFromElsewhere(Interaction& ui) {
   if (!IsRestorable(ui, archive)) return false;
   settings_.WriteBackuppath(WithTrailingSlash(archive.parent_path().string()));
   ui.ShowFolder(Backuppath());
-  Extract(ui, archive);
-  return true;
+  return Extract(ui, archive);
 }
 
 bool BackupTool::DeleteSelected(Interaction& ui, const std::optional<std::string>& selected) {

@@ -61,6 +61,8 @@ class BackupTool {
   // or failed (then last_error() says why; the window shows nothing).
   bool Make(Interaction& ui);
   // Restore the backup of the list named `selected` (nothing = no selection).
+  // An archive that cannot be opened or extracted throws BackupError (the
+  // window hands it to the crash reporter); files restored before stay.
   bool RestoreSelected(Interaction& ui, const std::optional<std::string>& selected);
   // Restore a backup chosen anywhere.
   bool RestoreFromElsewhere(Interaction& ui);
@@ -103,7 +105,10 @@ class BackupTool {
   bool WriteBackup(Interaction& ui, const std::filesystem::path& archive);
   // Checks for afdel_functie.dbf; shows the warning when missing.
   bool IsRestorable(Interaction& ui, const std::filesystem::path& archive);
-  void Extract(Interaction& ui, const std::filesystem::path& archive);
+  // Extracts the data and program files; false (after the warning) when an
+  // entry would land outside its folder. Throws BackupError when reading or
+  // writing fails.
+  bool Extract(Interaction& ui, const std::filesystem::path& archive);
   bool Fail(const std::string& why);
 
   ToolOptions options_;

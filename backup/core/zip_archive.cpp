@@ -470,8 +470,14 @@ bool ZipUpdate::Add(const std::filesystem::path& file,
 }
 
 void ZipUpdate::SetComment(const std::string& bytes) {
-  const size_t length = std::min<size_t>(bytes.size(), 65535);
-  if (zip_set_archive_comment(zip_, bytes.data(), static_cast<zip_uint16_t>(length)) != 0) {
+  comment_ = bytes.substr(0, 65535);
+  // libzip takes only ASCII or UTF-8 comments; other 8-bit text goes in as
+  // a placeholder of the same length and is written over it after the commit.
+  std::string placeholder = comment_;
+  for (char& c : placeholder) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  if (zip_set_archive_comment(zip_, placeholder.data(), static_cast<zip_uint16_t>(placeholder.size())) != 0) {
     throw BackupError(std::string("Het commentaar van de backup kan niet gezet worden (") +
                       zip_strerror(zip_) + ").");
   }
@@ -491,6 +497,32 @@ void ZipUpdate::Commit(const FractionCallback& progress) {
   }
   zip_ = nullptr;
   spill_.reset();
+  if (std::any_of(comment_.begin(), comment_.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    PatchComment();
+  }
+}
+
+void ZipUpdate::PatchComment() const {
+  // The comment is the last thing in the file, right after the end record.
+  FileDescriptor fd(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 ||
+      static_cast<uint64_t>(info.st_size) < comment_.size() + 22) {
+    throw BackupError("Het commentaar van de backup " + Quoted(path_) + " kan niet geschreven worden.");
+  }
+  const uint64_t at = static_cast<uint64_t>(info.st_size) - comment_.size();
+  std::string stored(comment_.size(), '\0');
+  std::string placeholder = comment_;
+  for (char& c : placeholder) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  if (::pread(fd.get(), stored.data(), stored.size(), static_cast<off_t>(at)) !=
+          static_cast<ssize_t>(stored.size()) ||
+      stored != placeholder ||
+      !WriteAllAt(fd.get(), comment_.data(), comment_.size(), at)) {
+    throw BackupError("Het commentaar van de backup " + Quoted(path_) + " kan niet geschreven worden.");
+  }
 }
 
 }  // namespace tavinor::backup

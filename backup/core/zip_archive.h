@@ -76,9 +76,12 @@ class ZipUpdate {
   struct Spill;
 
  private:
+  void PatchComment() const;
+
   std::filesystem::path path_;
   zip_t* zip_ = nullptr;
   std::shared_ptr<Spill> spill_;
+  std::string comment_;
 };
 
 }  // namespace tavinor::backup
