@@ -1,7 +1,7 @@
-// tavinor-helpdesk-server: the helpdesk backup service on the loopback
+// helpdesk-test-server: the helpdesk backup service on the loopback
 // interface, for trying the backup tool's send and fetch without the helpdesk.
 //
-//   tavinor-helpdesk-server [--port N] [--folder DIR]
+//   helpdesk-test-server [--port N] [--folder DIR]
 
 #include <csignal>
 #include <cstdio>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
       folder = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: tavinor-helpdesk-server [--port N] [--folder DIR]\n"
+                   "usage: helpdesk-test-server [--port N] [--folder DIR]\n"
                    "Serves HelpdeskBackup on http://127.0.0.1:N/BIN (default 8098); uploads are\n"
                    "kept in DIR as <code>.zip, or in memory without --folder.\n");
       return arg == "--help" ? 0 : 2;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&signals, &signal);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tavinor-helpdesk-server: %s\n", error.what());
+    std::fprintf(stderr, "helpdesk-test-server: %s\n", error.what());
     return 1;
   }
   return 0;
