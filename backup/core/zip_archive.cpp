@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "backup/core/errors.h"
 
@@ -149,16 +148,18 @@ void ZipReader::ExtractTo(int64_t index, const std::filesystem::path& target,
                       " kan niet geschreven worden (" + SystemError(error) + ").");
   }
   std::string failure;
-  std::vector<char> buffer(kChunk);
+  // Below malloc's mmap threshold, so restoring many small files reuses it.
+  constexpr size_t kExtractChunk = 64 * 1024;
+  std::unique_ptr<char[]> buffer(new char[kExtractChunk]);
   for (;;) {
-    const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
+    const zip_int64_t n = zip_fread(in, buffer.get(), kExtractChunk);
     if (n < 0) {
       failure = "het bestand \"" + entry + "\" in de backup is beschadigd (" +
                 zip_error_strerror(zip_file_get_error(in)) + ")";
       break;
     }
     if (n == 0) break;
-    if (!WriteAll(out.get(), buffer.data(), static_cast<size_t>(n))) {
+    if (!WriteAll(out.get(), buffer.get(), static_cast<size_t>(n))) {
       failure = SystemError(errno);
       break;
     }
@@ -187,12 +188,23 @@ void ZipReader::ExtractTo(int64_t index, const std::filesystem::path& target,
 // The compressed (or stored) data of every added file, one after the other in
 // an unnamed temporary file beside the archive, so that memory stays small
 // whatever the number and size of the files.
+// The buffers and the deflate state are made once and reused for every file:
+// fresh ones per file cost more than compressing a small table.
 struct ZipUpdate::Spill {
+  Spill() : input(new unsigned char[kChunk]), output(new unsigned char[kChunk]) {}
   ~Spill() {
+    if (deflating) deflateEnd(&stream);
     if (fd >= 0) ::close(fd);
   }
+  Spill(const Spill&) = delete;
+  Spill& operator=(const Spill&) = delete;
+
   int fd = -1;
   uint64_t end = 0;
+  std::unique_ptr<unsigned char[]> input;
+  std::unique_ptr<unsigned char[]> output;
+  z_stream stream{};
+  bool deflating = false;
 };
 
 namespace {
@@ -264,25 +276,25 @@ zip_int64_t SpilledEntrySource(void* user, void* data, zip_uint64_t length, zip_
 
 // Copies the file into the spill at `offset` as it stands; returns its size
 // and CRC. Throws BackupError.
-void CopyStored(int spill_fd, uint64_t offset, const std::filesystem::path& file, uint64_t& size,
-                uint32_t& crc) {
+void CopyStored(ZipUpdate::Spill& spill, uint64_t offset, const std::filesystem::path& file,
+                uint64_t& size, uint32_t& crc) {
   FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     throw BackupError("Het bestand " + Quoted(file) + " kan niet gelezen worden (" +
                       SystemError(errno) + ").");
   }
-  std::vector<unsigned char> buffer(kChunk);
+  unsigned char* buffer = spill.input.get();
   size = 0;
   uLong sum = crc32(0, nullptr, 0);
   for (;;) {
-    const ssize_t n = ReadSome(in.get(), buffer.data(), buffer.size());
+    const ssize_t n = ReadSome(in.get(), buffer, kChunk);
     if (n < 0) {
       throw BackupError("Het bestand " + Quoted(file) + " kan niet gelezen worden (" +
                         SystemError(errno) + ").");
     }
     if (n == 0) break;
-    sum = crc32(sum, buffer.data(), static_cast<uInt>(n));
-    if (!WriteAllAt(spill_fd, buffer.data(), static_cast<size_t>(n), offset + size)) {
+    sum = crc32(sum, buffer, static_cast<uInt>(n));
+    if (!WriteAllAt(spill.fd, buffer, static_cast<size_t>(n), offset + size)) {
       throw BackupError("De backup kan niet geschreven worden (" + SystemError(errno) + ").");
     }
     size += static_cast<uint64_t>(n);
@@ -303,38 +315,43 @@ void Pack(ZipUpdate::Spill& spill, const std::filesystem::path& file, SpilledEnt
   entry.mtime = info.st_mtime;
   entry.offset = spill.end;
 
-  z_stream stream{};
-  if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (!spill.deflating) {
+    if (deflateInit2(&spill.stream, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw BackupError("De compressie kan niet gestart worden.");
+    }
+    spill.deflating = true;
+  } else if (deflateReset(&spill.stream) != Z_OK) {
     throw BackupError("De compressie kan niet gestart worden.");
   }
-  std::vector<unsigned char> input(kChunk);
-  std::vector<unsigned char> output(kChunk);
+  z_stream& stream = spill.stream;
+  unsigned char* input = spill.input.get();
+  unsigned char* output = spill.output.get();
   uLong sum = crc32(0, nullptr, 0);
   uint64_t size = 0;
   uint64_t written = 0;
   std::string failure;
   bool finished = false;
   while (!finished && failure.empty()) {
-    const ssize_t n = ReadSome(in.get(), input.data(), input.size());
+    const ssize_t n = ReadSome(in.get(), input, kChunk);
     if (n < 0) {
       failure = "Het bestand " + Quoted(file) + " kan niet gelezen worden (" + SystemError(errno) + ").";
       break;
     }
-    sum = crc32(sum, input.data(), static_cast<uInt>(n));
+    sum = crc32(sum, input, static_cast<uInt>(n));
     size += static_cast<uint64_t>(n);
     const int flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
-    stream.next_in = input.data();
+    stream.next_in = input;
     stream.avail_in = static_cast<uInt>(n);
     do {
-      stream.next_out = output.data();
-      stream.avail_out = static_cast<uInt>(output.size());
+      stream.next_out = output;
+      stream.avail_out = static_cast<uInt>(kChunk);
       const int status = deflate(&stream, flush);
       if (status == Z_STREAM_ERROR) {
         failure = "De compressie van " + Quoted(file) + " is mislukt.";
         break;
       }
-      const size_t produced = output.size() - stream.avail_out;
-      if (!WriteAllAt(spill.fd, output.data(), produced, entry.offset + written)) {
+      const size_t produced = kChunk - stream.avail_out;
+      if (!WriteAllAt(spill.fd, output, produced, entry.offset + written)) {
         failure = "De backup kan niet geschreven worden (" + SystemError(errno) + ").";
         break;
       }
@@ -343,7 +360,6 @@ void Pack(ZipUpdate::Spill& spill, const std::filesystem::path& file, SpilledEnt
     } while (stream.avail_out == 0 && !finished);
     if (on_bytes && n > 0) on_bytes(static_cast<uint64_t>(n));
   }
-  deflateEnd(&stream);
   if (!failure.empty()) throw BackupError(failure);
 
   entry.size = size;
@@ -355,7 +371,7 @@ void Pack(ZipUpdate::Spill& spill, const std::filesystem::path& file, SpilledEnt
     // Deflating did not pay: store the bytes, read again from the file.
     uint64_t stored_size = 0;
     uint32_t stored_crc = 0;
-    CopyStored(spill.fd, entry.offset, file, stored_size, stored_crc);
+    CopyStored(spill, entry.offset, file, stored_size, stored_crc);
     if (stored_size != size || stored_crc != entry.crc) {
       throw BackupError("Het bestand " + Quoted(file) +
                         " veranderde terwijl het gelezen werd; maak de backup opnieuw.");
