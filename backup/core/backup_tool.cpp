@@ -66,7 +66,10 @@ bool BackupTool::Fail(const std::string& why) {
 }
 
 bool BackupTool::TavRunning() const {
-  return options_.payroll_running ? options_.payroll_running() : IsPayrollRunning();
+  if (options_.payroll_running) return options_.payroll_running();
+  const ProcessScan scan = ScanForPayroll(options_.process_table);
+  if (!scan.complete) ui::Show(texts::kApplicationTitle, texts::kWindowHookFailed);
+  return scan.running;
 }
 
 std::string BackupTool::ProposedFileName() {

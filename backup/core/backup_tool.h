@@ -31,8 +31,9 @@ struct ToolOptions {
   std::string executable_name;
   // The settings file; BackupSettings::DefaultFile() when empty.
   std::filesystem::path settings_file;
-  // The running test; IsPayrollRunning() when empty.
+  // The running test; a scan of `process_table` when empty.
   std::function<bool()> payroll_running;
+  std::filesystem::path process_table = "/proc";
   // The helpdesk service; the HelpdeskUrl setting when empty.
   std::string helpdesk_url;
   remoting::ChannelOptions channel;
@@ -54,7 +55,9 @@ class BackupTool {
   // Writes Spanning (when the window closes).
   void Close();
 
-  // True when the payroll program is running.
+  // True when the payroll program is running. When the process table cannot
+  // be read, says so ("Error: Could not obtain process window hook from
+  // system.") and answers what was found.
   bool TavRunning() const;
 
   // Make a backup. True when it was written; false when stopped, cancelled

@@ -39,16 +39,27 @@ bool IsBackupTool(std::string name) {
 
 }  // namespace
 
-bool IsPayrollRunning(const std::filesystem::path& proc) {
+ProcessScan ScanForPayroll(const std::filesystem::path& proc) {
   const std::string own_pid = std::to_string(::getpid());
+  ProcessScan scan;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(proc, error)) {
+  std::filesystem::directory_iterator entries(proc, error);
+  if (error) {
+    scan.complete = false;
+    return scan;
+  }
+  for (const auto& entry : entries) {
     const std::string pid = entry.path().filename().string();
     if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == own_pid) continue;
     const std::string name = ProcessName(entry.path());
-    if (name.find("tavinor") != std::string::npos && !IsBackupTool(name)) return true;
+    if (name.find("tavinor") != std::string::npos && !IsBackupTool(name)) {
+      scan.running = true;
+      return scan;
+    }
   }
-  return false;
+  return scan;
 }
+
+bool IsPayrollRunning(const std::filesystem::path& proc) { return ScanForPayroll(proc).running; }
 
 }  // namespace tavinor::backup

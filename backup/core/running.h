@@ -7,9 +7,16 @@
 
 namespace tavinor::backup {
 
+struct ProcessScan {
+  bool running = false;   // a payroll process was found
+  bool complete = true;   // false when the process table could not be read
+};
+
 // Scans the process table under `proc` (normally /proc). Processes that
-// vanish or cannot be read while scanning are skipped; an unreadable process
-// table gives false.
+// vanish or cannot be read while scanning are skipped.
+ProcessScan ScanForPayroll(const std::filesystem::path& proc = "/proc");
+
+// ScanForPayroll(proc).running.
 bool IsPayrollRunning(const std::filesystem::path& proc = "/proc");
 
 }  // namespace tavinor::backup

@@ -142,6 +142,23 @@ Message Decode(std::span<const uint8_t> bytes, size_t max_body) {
   return message;
 }
 
+Message Decode(Bytes&& bytes, size_t max_body) {
+  if (bytes.size() < kHeaderSize || !HasSignature(bytes) || (bytes[5] & kCompressedFlag) != 0) {
+    return Decode(std::span<const uint8_t>(bytes), max_body);
+  }
+  Message message = Decode(std::span<const uint8_t>(bytes.data(), kHeaderSize), max_body);
+  if (bytes.size() - kHeaderSize > max_body) throw ProtocolError("message is too large");
+  bytes.erase(bytes.begin(), bytes.begin() + kHeaderSize);
+  message.body = std::move(bytes);
+  return message;
+}
+
+BodyWriter RequestBody(std::string_view service, std::string_view operation) {
+  BodyWriter writer;
+  writer.AnsiString(service).AnsiString(operation);
+  return writer;
+}
+
 void BodyWriter::Raw(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   bytes_.insert(bytes_.end(), p, p + size);
@@ -207,11 +224,19 @@ std::string BodyReader::AnsiString() {
   return std::string(part.begin(), part.end());
 }
 
-std::optional<Bytes> BodyReader::Binary() {
+std::optional<size_t> BodyReader::BinaryLength() {
   const uint8_t assigned = Take(1)[0];
   if (assigned == 0) return std::nullopt;
   if (assigned != 1) throw ProtocolError("bad binary marker in message");
-  const std::span<const uint8_t> part = Take(Length());
+  const size_t length = Length();
+  if (length > remaining()) throw ProtocolError("truncated message");
+  return length;
+}
+
+std::optional<Bytes> BodyReader::Binary() {
+  const std::optional<size_t> length = BinaryLength();
+  if (!length) return std::nullopt;
+  const std::span<const uint8_t> part = Take(*length);
   return Bytes(part.begin(), part.end());
 }
 

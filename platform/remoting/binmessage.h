@@ -43,10 +43,18 @@ struct Message {
 // `threshold` bytes; a threshold of 0 never compresses.
 Bytes Encode(const Message& message, size_t threshold = kCompressThreshold);
 
+// The request body of an operation: service name and operation name, to which
+// the caller appends the parameter values.
+class BodyWriter;
+BodyWriter RequestBody(std::string_view service, std::string_view operation);
+
 // Checks the header and inflates the body if flagged. Throws ProtocolError on
 // a short or foreign header, an unknown type, a corrupt zlib stream, or a body
 // that would inflate beyond `max_body` bytes.
 Message Decode(std::span<const uint8_t> bytes, size_t max_body = kDefaultMaxBody);
+// The same, reusing the buffer for an uncompressed body (no second copy of a
+// large reply).
+Message Decode(Bytes&& bytes, size_t max_body = kDefaultMaxBody);
 
 // True when the bytes start with the "RO107" signature.
 bool HasSignature(std::span<const uint8_t> bytes);
@@ -82,6 +90,10 @@ class BodyReader {
   double Double();
   std::string AnsiString();
   std::optional<Bytes> Binary();
+  // Reads a Binary value's header only: nothing for nil, else its byte count;
+  // the bytes follow at position().
+  std::optional<size_t> BinaryLength();
+  size_t position() const { return pos_; }
   size_t remaining() const { return bytes_.size() - pos_; }
 
  private:

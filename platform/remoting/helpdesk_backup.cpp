@@ -22,17 +22,17 @@ HelpdeskBackupProxy::HelpdeskBackupProxy(HttpChannel channel)
 HelpdeskBackupProxy::HelpdeskBackupProxy(HttpChannel channel, const ClientId& client_id)
     : channel_(std::move(channel)), client_id_(client_id) {}
 
-Bytes HelpdeskBackupProxy::Call(const std::string& operation, const Bytes& parameters,
+Bytes HelpdeskBackupProxy::Call(const std::string& operation, Bytes request_body,
                                 size_t& result_offset) {
-  Message request;
-  request.client_id = client_id_;
-  BodyWriter names;
-  names.AnsiString(kHelpdeskServiceName).AnsiString(operation);
-  request.body = names.Take();
-  request.body.insert(request.body.end(), parameters.begin(), parameters.end());
-  const Bytes wire = Encode(request);
-
-  const HttpReply reply = channel_.Post(wire, progress_);
+  Bytes wire;
+  {
+    Message request;
+    request.client_id = client_id_;
+    request.body = std::move(request_body);
+    wire = Encode(request);
+  }
+  HttpReply reply = channel_.Post(wire, progress_);
+  wire = Bytes();
   // An exception may come with any status; only a reply that is no message
   // at all makes the status the error.
   if (!HasSignature(reply.body)) {
@@ -41,7 +41,7 @@ Bytes HelpdeskBackupProxy::Call(const std::string& operation, const Bytes& param
     }
     throw ProtocolError("the service's reply is not a binary remoting message");
   }
-  Message response = Decode(reply.body, channel_.options().max_reply);
+  Message response = Decode(std::move(reply.body), channel_.options().max_reply);
   BodyReader reader(response.body);
   if (response.type == MessageType::Exception) {
     std::string class_name = reader.AnsiString();
@@ -54,45 +54,43 @@ Bytes HelpdeskBackupProxy::Call(const std::string& operation, const Bytes& param
     throw ProtocolError("expected " + operation + "Response, the service sent \"" +
                         LenientToUtf8(message_name) + "\"");
   }
-  result_offset = response.body.size() - reader.remaining();
+  result_offset = reader.position();
   return std::move(response.body);
 }
 
 int32_t HelpdeskBackupProxy::Sum(int32_t a, int32_t b) {
-  BodyWriter parameters;
-  parameters.Int32(a).Int32(b);
   size_t offset = 0;
-  const Bytes body = Call("Sum", parameters.bytes(), offset);
+  const Bytes body = Call("Sum", RequestBody(kHelpdeskServiceName, "Sum").Int32(a).Int32(b).Take(), offset);
   return BodyReader(std::span(body).subspan(offset)).Int32();
 }
 
 double HelpdeskBackupProxy::GetServerTime() {
   size_t offset = 0;
-  const Bytes body = Call("GetServerTime", {}, offset);
+  const Bytes body = Call("GetServerTime", RequestBody(kHelpdeskServiceName, "GetServerTime").Take(), offset);
   return BodyReader(std::span(body).subspan(offset)).Double();
 }
 
 std::string HelpdeskBackupProxy::Send(Bytes data) {
-  Bytes parameters;
-  {
-    BodyWriter writer;
-    writer.Binary(std::span<const uint8_t>(data));
-    parameters = writer.Take();
-  }
-  data.clear();
-  data.shrink_to_fit();  // the data is ours now; no second copy while we wait
+  BodyWriter request = RequestBody(kHelpdeskServiceName, "Send");
+  request.Binary(data);
+  // The data is ours now; no second copy of it while we wait.
+  data = Bytes();
   size_t offset = 0;
-  const Bytes body = Call("Send", parameters, offset);
+  const Bytes body = Call("Send", request.Take(), offset);
   return BodyReader(std::span(body).subspan(offset)).AnsiString();
 }
 
 Bytes HelpdeskBackupProxy::Receive(const std::string& code) {
-  BodyWriter parameters;
-  parameters.AnsiString(code);
   size_t offset = 0;
-  const Bytes body = Call("Receive", parameters.bytes(), offset);
-  std::optional<Bytes> blob = BodyReader(std::span(body).subspan(offset)).Binary();
-  return blob ? std::move(*blob) : Bytes{};
+  Bytes body = Call("Receive", RequestBody(kHelpdeskServiceName, "Receive").AnsiString(code).Take(), offset);
+  BodyReader reader{std::span<const uint8_t>(body).subspan(offset)};
+  const std::optional<size_t> length = reader.BinaryLength();
+  if (!length) return {};
+  // The blob is cut out of the reply in place rather than copied.
+  const size_t start = offset + reader.position();
+  body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(start));
+  body.resize(*length);
+  return body;
 }
 
 }  // namespace tavinor::remoting

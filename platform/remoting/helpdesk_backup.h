@@ -46,9 +46,10 @@ class HelpdeskBackupProxy : public IHelpdeskBackup {
   const ClientId& client_id() const { return client_id_; }
 
  private:
-  // Sends the request body (after the two names) and returns the reply body
-  // positioned at the result. Throws on transport, protocol and remote errors.
-  Bytes Call(const std::string& operation, const Bytes& parameters, size_t& result_offset);
+  // Sends the request body (names and parameters) and returns the reply
+  // body, with `result_offset` at the result. Throws on transport, protocol
+  // and remote errors.
+  Bytes Call(const std::string& operation, Bytes request_body, size_t& result_offset);
 
   HttpChannel channel_;
   ClientId client_id_;

@@ -123,6 +123,20 @@ TEST_F(BackupFixture, backup_RunningTestSeesThePayrollProgramButNotTheBackupTool
   Stop(tool);
 }
 
+TEST_F(BackupFixture, backup_AnUnreadableProcessTableIsReported) {
+  ToolOptions options;
+  options.program_folder = program_;
+  options.executable_name = "tavinorbackup";
+  options.settings_file = settings_file_;
+  options.process_table = root_ / "no-proc";
+  BackupTool tool(options);
+  EXPECT_FALSE(tool.TavRunning());
+  ASSERT_EQ(messages_.messages().size(), 1u);
+  EXPECT_EQ(messages_.messages()[0].text, "Error: Could not obtain process window hook from system.");
+  EXPECT_EQ(messages_.messages()[0].icon, ui::Icon::None);
+  EXPECT_EQ(messages_.messages()[0].buttons, ui::Buttons::Ok);
+}
+
 // An archive with the given entries and comment, written with the core's own writer.
 void MakeArchive(const fs::path& archive, const std::vector<std::string>& entries,
                  const std::string& comment) {

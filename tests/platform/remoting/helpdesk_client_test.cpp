@@ -189,3 +189,29 @@ TEST_F(remoting_Client, ProgressReportsTheUploadAndTheDownload) {
 
 }  // namespace
 }  // namespace tavinor::remoting
+
+namespace tavinor::remoting {
+namespace {
+
+TEST_F(remoting_Client, ServerAnswersUnknownOperationsAndPathsWithErrors) {
+  HttpChannel channel(server_.url());
+  Message request;
+  request.body = RequestBody(kHelpdeskServiceName, "Delete").Take();
+  const HttpReply unknown = channel.Post(Encode(request));
+  EXPECT_EQ(unknown.status, 500);
+  const Message reply = Decode(unknown.body);
+  EXPECT_EQ(reply.type, MessageType::Exception);
+  BodyReader reader(reply.body);
+  EXPECT_EQ(reader.AnsiString(), "EROException");
+  EXPECT_EQ(reader.AnsiString(), "unknown operation \"Delete\"");
+
+  request.body = RequestBody("OtherService", "Sum").Int32(1).Int32(2).Take();
+  EXPECT_EQ(channel.Post(Encode(request)).status, 500);
+  EXPECT_EQ(channel.Post(Bytes{'h', 'i'}).status, 500);  // not a message at all
+  EXPECT_EQ(HttpChannel(server_.url().substr(0, server_.url().size() - 4) + "/bin").Post(Encode(request)).status,
+            500);  // the path is compared without regard to case
+  EXPECT_EQ(HttpChannel(server_.url() + "X").Post(Encode(request)).status, 404);
+}
+
+}  // namespace
+}  // namespace tavinor::remoting
