@@ -478,7 +478,8 @@ bool ZipUpdate::Add(const std::filesystem::path& file,
     throw BackupError("Het bestand " + Quoted(file) + " kan niet aan de backup toegevoegd worden (" +
                       zip_strerror(zip_) + ").");
   }
-  const bool deflated = static_cast<SpilledEntry*>(entry)->deflated;
+  // The source owns the entry now; it stays alive until the commit.
+  const bool deflated = entry->deflated;
   zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index),
                            deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                            deflated ? kDeflateLevel : 0);

@@ -190,6 +190,15 @@ TEST_F(backup_Make, ANewBackupWithoutNx1FilesWarnsAndIsStillMade) {
   ExpectSound(backups_ / "zonder.zip");
 }
 
+TEST_F(backup_Make, SavingOntoAFileThatIsNoZipLeavesItAlone) {
+  BackupTool tool = ReadyTool();
+  WriteFile(backups_ / "brief.zip", "Geachte heer,");
+  EXPECT_FALSE(MakeInto(tool, backups_ / "brief.zip"));
+  EXPECT_NE(tool.last_error().find("brief.zip"), std::string::npos) << tool.last_error();
+  EXPECT_EQ(ReadFile(backups_ / "brief.zip"), "Geachte heer,");
+  EXPECT_TRUE(messages_.messages().empty());
+}
+
 TEST_F(backup_Make, CancellingTheSaveDialogDoesNothing) {
   BackupTool tool = ReadyTool();
   ui_.save_answers.push_back(std::nullopt);
