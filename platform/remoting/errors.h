@@ -6,7 +6,7 @@
 
 namespace tavinor::remoting {
 
-// Base of every remoting failure; what() is a readable Dutch-free English text.
+// Base of every remoting failure; what() says what went wrong, in English.
 class RemotingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
