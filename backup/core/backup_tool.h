@@ -24,6 +24,18 @@ enum class Activation {
   MustClose,    // the payroll program is not installed here: the warning was shown
 };
 
+// Which list commands the window enables. They follow the selection only when
+// the list is clicked or its pop-up menu opens; a refresh leaves them alone.
+struct CommandStates {
+  bool restore_selected = false;  // tool bar button and menu item "Backup uit lijst &terugzetten"
+  bool email = false;             // tool bar button and pop-up item "E-mail"
+  bool send_to_helpdesk = false;  // menu item "Verzend backup aan helpdesk"
+  bool delete_selected = false;   // pop-up item "Verwijderen"
+};
+inline CommandStates StatesFor(bool line_selected) {
+  return CommandStates{line_selected, line_selected, line_selected, line_selected};
+}
+
 struct ToolOptions {
   // The folder of the backup tool (and of the payroll program), with or without '/'.
   std::filesystem::path program_folder;
