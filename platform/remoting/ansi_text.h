@@ -1,0 +1,24 @@
+#pragma once
+// Windows-1252 ("ANSI") text, the 8-bit code page of stored texts, archive
+// comments and the helpdesk service's AnsiString values.
+
+#include <string>
+#include <string_view>
+
+namespace tavinor::remoting {
+
+// UTF-8 to Windows-1252. Characters without a Windows-1252 form become '?';
+// invalid UTF-8 bytes are taken as Windows-1252 bytes as they stand.
+std::string Utf8ToWindows1252(std::string_view utf8);
+
+// Windows-1252 to UTF-8. The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the C1 control characters of the same number.
+std::string Windows1252ToUtf8(std::string_view ansi);
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
+// Text of unknown 8-bit encoding: taken as UTF-8 when valid, else as Windows-1252.
+std::string LenientToUtf8(std::string_view bytes);
+
+}  // namespace tavinor::remoting

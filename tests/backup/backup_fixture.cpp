@@ -1,0 +1,96 @@
+#include "backup_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <random>
+
+namespace tavinor::backup::testing {
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Noise(size_t size, unsigned seed) {
+  std::mt19937 engine(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
+  return bytes;
+}
+
+int RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+void SetTime(const fs::path& file, long seconds) {
+  fs::last_write_time(file, fs::file_time_type::clock::from_sys(
+                                std::chrono::system_clock::from_time_t(seconds)));
+}
+
+void BackupFixture::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "welmora-XXXXXX").string();
+  root_ = ::mkdtemp(pattern.data());
+  program_ = root_ / "prog";
+  data_ = program_ / "data";
+  backups_ = program_ / "backup";
+  settings_file_ = root_ / "config" / "backup.ini";
+  WriteFile(program_ / "tavinor", "#!/bin/sh\n");
+  WriteFile(data_ / "afdel_functie.dbf", std::string(5000, 'A') + "afdeling");
+  WriteFile(data_ / "DATABASE.INI", "[db]\npath=data\n");
+  WriteFile(data_ / "werknemers.cdx", Noise(3000, 1));
+  WriteFile(data_ / "memo.FPT", "");
+  WriteFile(data_ / "nx2007.ini", "[nx]\n");
+  WriteFile(data_ / "readme.txt", "not in a backup");
+  WriteFile(data_ / ".hidden.dbf", "not in a backup");
+  WriteFile(data_ / "archief" / "oud.dbf", "not in a backup: a subfolder");
+  WriteFile(program_ / "Aangiften.nx1", "SQLite format 3 aangiften");
+  WriteFile(program_ / "Werknemers.nx1", "SQLite format 3 werknemers");
+  WriteFile(program_ / "nx2007.ini", "[program nx]\n");
+  WriteFile(backups_ / "loonaangifte.xml", "<Loonaangifte/>");
+}
+
+void BackupFixture::TearDown() {
+  std::error_code ignored;
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+BackupTool BackupFixture::MakeTool(const std::string& executable) {
+  ToolOptions options;
+  options.program_folder = program_;
+  options.executable_name = executable;
+  options.settings_file = settings_file_;
+  options.payroll_running = [this] { return payroll_running_; };
+  return BackupTool(options);
+}
+
+BackupTool BackupFixture::ReadyTool(const std::string& executable) {
+  BackupTool tool = MakeTool(executable);
+  tool.SetUp(ui_);
+  EXPECT_EQ(tool.Activate(ui_), Activation::Ready);
+  return tool;
+}
+
+}  // namespace tavinor::backup::testing
