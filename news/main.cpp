@@ -9,7 +9,7 @@
 #include "news/core/news_settings.h"
 #include "news/core/program_version.h"
 #include "news/window/form_updates_en_nieuws.h"
-#include "news/window/message_box_handler.h"
+#include "platform/ui/message_box.h"
 #include "platform/crashreport/crash_dispatch.h"
 #include "platform/random/random_source.h"
 #include "platform/ui/message_service.h"
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName(QString::fromLatin1(news::kApplicationTitle));
   random::Randomize();
   QNetworkProxyFactory::setUseSystemConfiguration(true);  // the system's proxy, as other programs
-  ui::InstallHandler(&news::ShowMessageBox);
+  ui::InstallMessageBoxHandler();
 
   const news::NewsSettings settings(news::NewsSettings::DefaultFile());
   // Active from here to the end of the program.

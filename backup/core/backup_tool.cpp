@@ -210,7 +210,7 @@ bool BackupTool::IsRestorable(Interaction& ui, const fs::path& archive) {
   const ZipReader reader(archive);
   if (reader.Find(kRestoreTestEntry)) return true;
   // The message has a single No button; the message service has no such set, so OK stands in.
-  Tell(ui, texts::kNotABackup, ui::Icon::Warning, ui::Buttons::Ok);
+  Tell(ui, texts::kNotABackup, ui::Icon::Warning, ui::Buttons::No);
   return Fail(texts::kNotABackup);
 }
 

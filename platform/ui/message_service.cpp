@@ -17,6 +17,8 @@ Answer SafeAnswer(Buttons buttons) {
   switch (buttons) {
     case Buttons::Ok:
       return Answer::Ok;
+    case Buttons::No:
+      return Answer::No;
     case Buttons::OkCancel:
       return Answer::Cancel;
     case Buttons::YesNo:

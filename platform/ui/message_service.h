@@ -15,7 +15,8 @@ namespace tavinor::ui {
 
 enum class Icon { None, Information, Warning, Error, Question };
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// No: a single No button, for a warning that only lets the user stop.
+enum class Buttons { Ok, No, OkCancel, YesNo, YesNoCancel };
 
 enum class Answer { Ok, Cancel, Yes, No };
 

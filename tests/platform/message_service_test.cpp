@@ -31,6 +31,7 @@ TEST(MessageService, DefaultHandlerGivesSafeAnswers) {
   EXPECT_EQ(DefaultHandler({"c", "t", Icon::Question, Buttons::YesNo}), Answer::No);
   EXPECT_EQ(DefaultHandler({"c", "t", Icon::Warning, Buttons::Ok}), Answer::Ok);
   EXPECT_EQ(DefaultHandler({"c", "t", Icon::Warning, Buttons::OkCancel}), Answer::Cancel);
+  EXPECT_EQ(DefaultHandler({"c", "t", Icon::Warning, Buttons::No}), Answer::No);
 }
 
 }  // namespace

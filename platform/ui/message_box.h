@@ -4,9 +4,12 @@
 
 #include "platform/ui/message_service.h"
 
-namespace tavinor::news {
+namespace tavinor::ui {
 
 // Shows the message as a QMessageBox and returns the button pressed.
-ui::Answer ShowMessageBox(const ui::Message& message);
+Answer ShowMessageBox(const Message& message);
 
-}  // namespace tavinor::news
+// Installs ShowMessageBox as the handler of the whole process.
+void InstallMessageBoxHandler();
+
+}  // namespace tavinor::ui

@@ -1,0 +1,38 @@
+#include "platform/ui/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tavinor::ui {
+
+Answer ShowMessageBox(const Message& message) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (message.icon) {
+    case Icon::None: icon = QMessageBox::NoIcon; break;
+    case Icon::Information: icon = QMessageBox::Information; break;
+    case Icon::Warning: icon = QMessageBox::Warning; break;
+    case Icon::Error: icon = QMessageBox::Critical; break;
+    case Icon::Question: icon = QMessageBox::Question; break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  switch (message.buttons) {
+    case Buttons::Ok: buttons = QMessageBox::Ok; break;
+    case Buttons::No: buttons = QMessageBox::No; break;
+    case Buttons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Buttons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case Buttons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+  }
+  QMessageBox box(icon, QString::fromStdString(message.caption), QString::fromStdString(message.text),
+                  buttons, QApplication::activeWindow());
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Ok: return Answer::Ok;
+    default: return SafeAnswer(message.buttons);  // closed without a button
+  }
+}
+
+void InstallMessageBoxHandler() { InstallHandler(ShowMessageBox); }
+
+}  // namespace tavinor::ui
