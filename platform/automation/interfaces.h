@@ -84,7 +84,7 @@ struct ITypeInfo;
 
 struct IUnknown {
   static constexpr GUID iid = tavinor::automation::GuidLiteral("{00000000-0000-0000-C000-000000000046}");
-  virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
+  virtual HRESULT QueryInterface(const IID& interface_id, void** object) = 0;
   virtual uint32_t AddRef() = 0;
   virtual uint32_t Release() = 0;
   // Objects end through Release; the destructor is virtual only so that no
@@ -96,16 +96,16 @@ struct IDispatch : IUnknown {
   static constexpr GUID iid = tavinor::automation::GuidLiteral("{00020400-0000-0000-C000-000000000046}");
   virtual HRESULT GetTypeInfoCount(uint32_t* count) = 0;
   virtual HRESULT GetTypeInfo(uint32_t index, LCID locale, ITypeInfo** info) = 0;
-  virtual HRESULT GetIDsOfNames(const IID& iid, OLECHAR** names, uint32_t count, LCID locale,
+  virtual HRESULT GetIDsOfNames(const IID& reserved, OLECHAR** names, uint32_t count, LCID locale,
                                 DISPID* ids) = 0;
-  virtual HRESULT Invoke(DISPID member, const IID& iid, LCID locale, uint16_t flags,
+  virtual HRESULT Invoke(DISPID member, const IID& reserved, LCID locale, uint16_t flags,
                          DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                          uint32_t* argument_error) = 0;
 };
 
 struct IClassFactory : IUnknown {
   static constexpr GUID iid = tavinor::automation::GuidLiteral("{00000001-0000-0000-C000-000000000046}");
-  virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
+  virtual HRESULT CreateInstance(IUnknown* outer, const IID& interface_id, void** object) = 0;
   virtual HRESULT LockServer(int32_t lock) = 0;
 };
 
