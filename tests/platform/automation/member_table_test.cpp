@@ -1,0 +1,74 @@
+// Member tables built in the test itself: the function-order check and the
+// tables that cannot be right.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/automation/server/member_table.h"
+
+namespace tavinor::automation {
+namespace {
+
+struct IThing : IDispatch {
+  static constexpr GUID iid = GuidLiteral("{0B5C2F8E-1D4A-4E7B-9C3D-5A6B7C8D9E01}");
+  virtual HRESULT get_Size(int32_t* value) = 0;
+  virtual HRESULT put_Size(int32_t value) = 0;
+  virtual HRESULT get_Since(DATE* value) = 0;
+  virtual HRESULT put_Since(DATE value) = 0;
+  virtual HRESULT Grow(int32_t by, double factor, int32_t* result) = 0;
+};
+
+struct IOther : IDispatch {
+  static constexpr GUID iid = GuidLiteral("{0B5C2F8E-1D4A-4E7B-9C3D-5A6B7C8D9E02}");
+  virtual HRESULT get_Name(BSTR* value) = 0;
+};
+
+TEST(automation_member_table, TypesComeFromTheFunctions) {
+  const InterfaceDescription d("IThing", IThing::iid, "",
+                               {Property("Size", 1, &IThing::get_Size, &IThing::put_Size),
+                                Property("Since", 2, &IThing::get_Since, &IThing::put_Since).Date(),
+                                Method("Grow", 3, &IThing::Grow).Parameters({"By", "Factor"})});
+  ASSERT_EQ(d.members().size(), 5u);
+  EXPECT_EQ(d.function_count(), 12u);
+  EXPECT_EQ(d.CheckFunctionOrder(), "");
+  const Member& get_since = d.members()[2];
+  EXPECT_EQ(get_since.kind, MemberKind::Get);
+  EXPECT_EQ(get_since.result, VT_DATE);
+  EXPECT_EQ(d.members()[3].parameters, std::vector<VARTYPE>{VT_DATE});
+  const Member& grow = d.members()[4];
+  EXPECT_EQ(grow.parameters, (std::vector<VARTYPE>{VT_I4, VT_R8}));
+  EXPECT_EQ(grow.result, VT_I4);
+  EXPECT_EQ(grow.function_index, 4);
+  MemberKinds kinds{};
+  ASSERT_EQ(d.Describe(1, &kinds), S_OK);
+  EXPECT_EQ(kinds.kinds, DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT);
+  ASSERT_EQ(d.Describe(3, &kinds), S_OK);
+  EXPECT_EQ(kinds.kinds, DISPATCH_METHOD);
+  EXPECT_EQ(kinds.parameter_count, 2u);
+}
+
+TEST(automation_member_table, RowsOutOfFunctionOrderAreReported) {
+  const InterfaceDescription swapped("IThing", IThing::iid, "",
+                                     {Property("Since", 2, &IThing::get_Since, &IThing::put_Since).Date(),
+                                      Property("Size", 1, &IThing::get_Size, &IThing::put_Size)});
+  EXPECT_EQ(swapped.CheckFunctionOrder(), "interface IThing: row 0 (Since) is function 2 of the table");
+  const InterfaceDescription gap("IThing", IThing::iid, "",
+                                 {PropertyGet("Size", 1, &IThing::get_Size), Method("Grow", 3, &IThing::Grow)});
+  EXPECT_NE(gap.CheckFunctionOrder().find("row 1 (Grow)"), std::string::npos);
+}
+
+TEST(automation_member_table, TablesThatCannotBeRightAreRefused) {
+  EXPECT_THROW(InterfaceDescription("IThing", IThing::iid, "", {PropertyGet("Name", 1, &IOther::get_Name)}),
+               std::logic_error);
+  EXPECT_THROW(InterfaceDescription("IThing", IThing::iid, "",
+                                    {PropertyGet("Size", 1, &IThing::get_Size), PropertyGet("Since", 1, &IThing::get_Since)}),
+               std::logic_error);
+  EXPECT_THROW(InterfaceDescription("IThing", IThing::iid, "",
+                                    {PropertyGet("Size", 1, &IThing::get_Size), PropertyGet("size", 2, &IThing::get_Since)}),
+               std::logic_error);
+  EXPECT_THROW(PropertyGet("Size", 1, &IThing::get_Size).Date(), std::logic_error);
+  EXPECT_THROW(Method("Grow", 3, &IThing::Grow).Parameters({"By"}), std::logic_error);
+}
+
+}  // namespace
+}  // namespace tavinor::automation
