@@ -7,8 +7,10 @@ namespace tavinor::automation {
 namespace {
 
 // Trivially destructible per-thread slot, so no thread-exit hook is needed;
-// the strings live on the heap and are freed when replaced or taken.
-thread_local ErrorInfo* current = nullptr;
+// the strings live on the heap and are freed when replaced or taken. Every
+// Invoke clears it, so it uses the fast static TLS model (one pointer fits
+// the space glibc keeps for libraries loaded later).
+__attribute__((tls_model("initial-exec"))) thread_local ErrorInfo* current = nullptr;
 
 }  // namespace
 
@@ -19,6 +21,7 @@ void SetErrorInfo(std::string_view description, std::string_view source) {
 }
 
 void ClearErrorInfo() {
+  if (!current) return;
   delete current;
   current = nullptr;
 }

@@ -101,14 +101,43 @@ class InterfaceDescription::TypeInfoObject final : public ITypeInfo {
 
 // ---- The description ---------------------------------------------------------------
 
-size_t InterfaceDescription::FoldedHash::operator()(std::u16string_view name) const {
-  size_t hash = 14695981039346656037ull;
-  for (char16_t c : name) hash = (hash ^ Folded(c)) * 1099511628211ull;
-  return hash;
+// FNV-1a over the folded characters.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+constexpr uint64_t kHashFactor = 1099511628211ull;
+
+void InterfaceDescription::AddName(const std::string& name, DISPID dispid) {
+  const std::u16string folded = FoldedCopy(name);
+  uint64_t hash = kHashStart;
+  for (char16_t c : folded) hash = (hash ^ c) * kHashFactor;
+  const size_t mask = names_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    NameSlot& slot = names_[i];
+    if (slot.dispid == DISPID_UNKNOWN) {
+      slot = NameSlot{folded, dispid};
+      return;
+    }
+    if (slot.folded == folded) {
+      if (slot.dispid != dispid) throw std::logic_error("interface " + name_ + ": name " + name + " has two dispids");
+      return;
+    }
+  }
 }
 
-bool InterfaceDescription::FoldedEqual::operator()(std::u16string_view a, std::u16string_view b) const {
-  return SameFolded(a, b);
+DISPID InterfaceDescription::FindName(const OLECHAR* name) const {
+  if (!name) return DISPID_UNKNOWN;
+  uint64_t hash = kHashStart;
+  size_t length = 0;
+  for (; name[length] != 0; ++length) hash = (hash ^ Folded(name[length])) * kHashFactor;
+  const size_t mask = names_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = names_[i];
+    if (slot.dispid == DISPID_UNKNOWN) return DISPID_UNKNOWN;
+    if (slot.folded.size() == length) {
+      size_t k = 0;
+      while (k < length && slot.folded[k] == Folded(name[k])) ++k;
+      if (k == length) return slot.dispid;
+    }
+  }
 }
 
 InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& iid, std::string_view help,
@@ -126,11 +155,12 @@ InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& ii
                                                        : slots.put;
     if (slot) throw std::logic_error("interface " + name_ + ": dispid of " + m.name + " used twice");
     slot = &m;
-    const auto [it, added] = names_.emplace(FoldedCopy(m.name), m.dispid);
-    if (!added && it->second != m.dispid) {
-      throw std::logic_error("interface " + name_ + ": name " + m.name + " has two dispids");
-    }
   }
+  // At most half full, so that every probe ends at an empty slot.
+  size_t size = 8;
+  while (size < 2 * members_.size()) size *= 2;
+  names_.resize(size);
+  for (const Member& m : members_) AddName(m.name, m.dispid);
 }
 
 InterfaceDescription::~InterfaceDescription() { delete type_info_; }
@@ -163,15 +193,16 @@ const Member* InterfaceDescription::Select(const Slots& slots, uint16_t flags) c
 HRESULT InterfaceDescription::GetIDsOfNames(OLECHAR** names, uint32_t count, DISPID* ids) const {
   if (count == 0) return S_OK;
   if (!names || !ids) return E_POINTER;
-  auto it = names_.find(NameView(names[0]));
-  if (it == names_.end()) {
+  const DISPID id = FindName(names[0]);
+  if (id == DISPID_UNKNOWN) {
     std::fill(ids, ids + count, DISPID_UNKNOWN);
     return DISP_E_UNKNOWNNAME;
   }
-  ids[0] = it->second;
+  ids[0] = id;
+  if (count == 1) return S_OK;
   // Further names are parameters of that member: their dispid is their position.
   HRESULT status = S_OK;
-  const Slots* slots = Find(it->second);
+  const Slots* slots = Find(id);
   for (uint32_t i = 1; i < count; ++i) {
     ids[i] = DISPID_UNKNOWN;
     for (const Member* m : {slots->method, slots->get, slots->put}) {
@@ -202,17 +233,55 @@ ITypeInfo* InterfaceDescription::TypeInfo() const {
   return type_info_;
 }
 
-HRESULT InterfaceDescription::Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params,
-                                     VARIANT* result, EXCEPINFO* exception, uint32_t* argument_error) const {
+namespace {
+
+// Calls the member and hands its result, or its failure, to the caller.
+HRESULT CallMember(const Member& member, void* self, VARIANT* args, VARIANT* result, EXCEPINFO* exception) {
+  VARIANT out{};
+  ClearErrorInfo();  // so that a failure does not carry an earlier error's text
+  HRESULT status;
+  try {
+    status = member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
+  } catch (const std::exception& e) {
+    // A member should not throw; if one does, it still does not cross.
+    SetErrorInfo(e.what(), "");
+    status = E_UNEXPECTED;
+  } catch (...) {
+    status = E_UNEXPECTED;
+  }
+  const bool owns = out.vt == VT_BSTR || out.vt == VT_DISPATCH || out.vt == VT_UNKNOWN;
+  if (FAILED(status)) {
+    if (owns) VariantClear(&out);
+    return Exception(status, exception);
+  }
+  if (result) {
+    if (result->vt != VT_EMPTY) VariantClear(result);
+    *result = out;
+  } else if (owns) {
+    VariantClear(&out);
+  }
+  return status;
+}
+
+}  // namespace
+
+HRESULT InterfaceDescription::Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, uint32_t* argument_error) const {
   if (!params) return E_INVALIDARG;
   const Slots* slots = Find(dispid);
   const Member* member = slots ? Select(*slots, flags) : nullptr;
   if (!member) return DISP_E_MEMBERNOTFOUND;
+  if (params->cArgs != member->parameters.size()) return DISP_E_BADPARAMCOUNT;
+  if (params->cArgs == 0) return CallMember(*member, self, nullptr, result, exception);
+  return InvokeWithArguments(*member, self, params, result, exception, argument_error);
+}
 
+HRESULT InterfaceDescription::InvokeWithArguments(const Member& m, void* self, DISPPARAMS* params, VARIANT* result,
+                                                  EXCEPINFO* exception, uint32_t* argument_error) const {
+  const Member* member = &m;
   // Arguments in the order of the parameters; rgvarg holds named arguments
   // first, then the positional ones last first.
   const size_t count = member->parameters.size();
-  if (params->cArgs != count) return DISP_E_BADPARAMCOUNT;
   if (params->cNamedArgs > params->cArgs || (params->cArgs > 0 && !params->rgvarg) ||
       (params->cNamedArgs > 0 && !params->rgdispidNamedArgs)) {
     return E_INVALIDARG;
@@ -292,30 +361,8 @@ HRESULT InterfaceDescription::Invoke(void* self, DISPID dispid, uint16_t flags, 
     set_owned(i);
   }
 
-  VARIANT out;
-  VariantInit(&out);
-  ClearErrorInfo();
-  HRESULT status;
-  try {
-    status = member->thunk ? member->thunk(*member, self, args, &out) : member->handler(self, args, &out);
-  } catch (const std::exception& e) {
-    // A member should not throw; if one does, it still does not cross.
-    SetErrorInfo(e.what(), "");
-    status = E_UNEXPECTED;
-  } catch (...) {
-    status = E_UNEXPECTED;
-  }
+  const HRESULT status = CallMember(*member, self, args, result, exception);
   clear_owned();
-  if (FAILED(status)) {
-    VariantClear(&out);
-    return Exception(status, exception);
-  }
-  if (result) {
-    VariantClear(result);
-    *result = out;
-  } else {
-    VariantClear(&out);
-  }
   return status;
 }
 

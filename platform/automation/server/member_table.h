@@ -313,18 +313,21 @@ class InterfaceDescription {
     const Member* get = nullptr;
     const Member* put = nullptr;
   };
-  struct FoldedHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view name) const;
-  };
-  struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const;
+  // Names, folded to lower case, in an open-addressing table: a look-up
+  // is one pass over the name and usually one probe.
+  struct NameSlot {
+    std::u16string folded;
+    DISPID dispid = DISPID_UNKNOWN;
   };
   class TypeInfoObject;
 
   const Slots* Find(DISPID dispid) const;
   const Member* Select(const Slots& slots, uint16_t flags) const;
+  // DISPID_UNKNOWN when no member has the name.
+  DISPID FindName(const OLECHAR* name) const;
+  void AddName(const std::string& name, DISPID dispid);
+  HRESULT InvokeWithArguments(const Member& member, void* self, DISPPARAMS* params, VARIANT* result,
+                              EXCEPINFO* exception, uint32_t* argument_error) const;
 
   std::string name_;
   GUID iid_;
@@ -332,7 +335,7 @@ class InterfaceDescription {
   std::vector<Member> members_;
   std::vector<Slots> small_dispids_;  // dispids 0 .. 1023, the usual ones
   std::unordered_map<DISPID, Slots> other_dispids_;
-  std::unordered_map<std::u16string, DISPID, FoldedHash, FoldedEqual> names_;
+  std::vector<NameSlot> names_;
   TypeInfoObject* type_info_;
 };
 

@@ -116,15 +116,18 @@ TEST_F(automation_registry, DamagedFileIsAClearError) {
   }
 }
 
-TEST_F(automation_registry, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+TEST_F(automation_registry, FailedWriteLeavesNoTemporaryFile) {
   Registry registry;
   registry.Put(Sample("{AA0CB131-7EFD-496F-8BAD-BB9B73880799}", "A.B", "/a.so"));
   // The rename cannot replace a folder that holds a file.
   fs::create_directories(path_ / "occupied");
   EXPECT_THROW(registry.Save(path_), RegistryError);
   EXPECT_EQ(std::distance(fs::directory_iterator(path_.parent_path()), fs::directory_iterator()), 1);
-  fs::remove_all(path_);
+}
 
+TEST_F(automation_registry, FailedWriteKeepsTheOldFile) {
+  Registry registry;
+  registry.Put(Sample("{AA0CB131-7EFD-496F-8BAD-BB9B73880799}", "A.B", "/a.so"));
   registry.Save(path_);
   const std::string before = Registry::Load(path_).ToText();
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
