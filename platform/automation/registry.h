@@ -47,7 +47,7 @@ struct InterfaceRegistration {
   GUID interface_id{};
   std::string name;
   std::string help;
-  uint32_t function_count = 0;  // after the seven of IUnknown and IDispatch
+  uint32_t function_count = 0;  // its own, after the seven of IUnknown and IDispatch
   GUID type_library{};
 };
 

@@ -294,8 +294,9 @@ class InterfaceDescription {
   const GUID& iid() const { return iid_; }
   const std::string& help() const { return help_; }
   const std::vector<Member>& members() const { return members_; }
-  // The functions of the virtual table, counting IUnknown's and IDispatch's seven.
-  uint32_t function_count() const { return static_cast<uint32_t>(7 + members_.size()); }
+  // The interface's own functions (after the seven of IUnknown and
+  // IDispatch): a property with get and put counts two.
+  uint32_t function_count() const { return static_cast<uint32_t>(members_.size()); }
   // Empty when the rows stand in the order of the interface's function
   // table with none missing in between; otherwise says where they do not.
   std::string CheckFunctionOrder() const;

@@ -29,7 +29,7 @@ TEST(automation_member_table, TypesComeFromTheFunctions) {
                                 Property("Since", 2, &IThing::get_Since, &IThing::put_Since).Date(),
                                 Method("Grow", 3, &IThing::Grow).Parameters({"By", "Factor"})});
   ASSERT_EQ(d.members().size(), 5u);
-  EXPECT_EQ(d.function_count(), 12u);
+  EXPECT_EQ(d.function_count(), 5u);
   EXPECT_EQ(d.CheckFunctionOrder(), "");
   const Member& get_since = d.members()[2];
   EXPECT_EQ(get_since.kind, MemberKind::Get);

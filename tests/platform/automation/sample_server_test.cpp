@@ -64,7 +64,7 @@ TEST_F(automation_sample_server, RegistrationWritesClassesAndTypeLibrary) {
   EXPECT_EQ(registry.type_libraries()[0].help, "Automation Sample Library");
   ASSERT_EQ(registry.interfaces().size(), 3u);
   EXPECT_EQ(registry.interfaces()[0].name, "ILedger");
-  EXPECT_EQ(registry.interfaces()[0].function_count, 7u + 19u);
+  EXPECT_EQ(registry.interfaces()[0].function_count, 19u);
 
   ASSERT_EQ(RegisterServerLibrary(kServer, true), S_OK);
   EXPECT_TRUE(Registry::Load(registry_).classes().empty());
