@@ -142,7 +142,7 @@ DISPID InterfaceDescription::FindName(const OLECHAR* name) const {
 
 InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& iid, std::string_view help,
                                            std::initializer_list<Rows> rows)
-    : name_(name), iid_(iid), help_(help), small_dispids_(kSmallDispids), type_info_(new TypeInfoObject(*this)) {
+    : name_(name), iid_(iid), help_(help), small_dispids_(kSmallDispids), type_info_(std::make_unique<TypeInfoObject>(*this)) {
   for (const Rows& r : rows) members_.insert(members_.end(), r.members.begin(), r.members.end());
   for (const Member& m : members_) {
     if (!m.owner || !(*m.owner == iid_)) {
@@ -163,7 +163,7 @@ InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& ii
   for (const Member& m : members_) AddName(m.name, m.dispid);
 }
 
-InterfaceDescription::~InterfaceDescription() { delete type_info_; }
+InterfaceDescription::~InterfaceDescription() = default;
 
 std::string InterfaceDescription::CheckFunctionOrder() const {
   for (size_t i = 0; i < members_.size(); ++i) {
@@ -230,7 +230,7 @@ HRESULT InterfaceDescription::Describe(DISPID dispid, MemberKinds* kinds) const 
 
 ITypeInfo* InterfaceDescription::TypeInfo() const {
   type_info_->AddRef();
-  return type_info_;
+  return type_info_.get();
 }
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -337,7 +338,7 @@ class InterfaceDescription {
   std::vector<Slots> small_dispids_;  // dispids 0 .. 1023, the usual ones
   std::unordered_map<DISPID, Slots> other_dispids_;
   std::vector<NameSlot> names_;
-  TypeInfoObject* type_info_;
+  std::unique_ptr<TypeInfoObject> type_info_;
 };
 
 }  // namespace tavinor::automation

@@ -142,7 +142,7 @@ TEST(automation_text, BstrHasByteLengthPrefixAndUtf16) {
 }
 
 TEST(automation_text, BrokenTextBecomesReplacementCharacters) {
-  EXPECT_EQ(ToUtf8(AllocBstr(std::string_view("a\xff" "b")) ), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(Bstr("a\xff" "b").Utf8(), "a\xef\xbf\xbd" "b");
   EXPECT_EQ(ToUtf16("\xc0\xaf"), u"\uFFFD\uFFFD");  // overlong
   const char16_t lone[] = {u'x', 0xD800, u'y'};
   EXPECT_EQ(ToUtf8(std::u16string_view(lone, 3)), "x\xef\xbf\xbdy");
