@@ -176,6 +176,13 @@ class ComPtr {
   void** PutVoid() { return reinterpret_cast<void**>(Put()); }
   // Gives up ownership without releasing.
   I* Detach() { return std::exchange(raw_, nullptr); }
+  // Hands out another reference, as an out parameter does: *out = the
+  // pointer with a reference of its own (null when empty).
+  template <class J>
+  void CopyTo(J** out) const {
+    if (raw_) raw_->AddRef();
+    *out = raw_;
+  }
 
   // Another interface of the same object; empty when it has none.
   template <class J>

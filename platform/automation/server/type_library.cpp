@@ -8,9 +8,22 @@
 
 #include "platform/automation/error_info.h"
 #include "platform/automation/registry.h"
+#include "platform/ui/message_service.h"
 
 namespace tavinor::automation {
 namespace {
+
+const char kModuleMarker = 0;
+
+// Tells the user why an object could not be made; the error information
+// stays for the client.
+void ShowCreationError(HRESULT status) {
+  std::optional<ErrorInfo> info = TakeErrorInfo();
+  std::string text = info ? info->description : DescribeStatus(status);
+  if (text.empty() || text.back() != '.') text += '.';
+  ui::Show("DAX Error", text, ui::Icon::Error);
+  if (info) SetErrorInfo(info->description, info->source);
+}
 
 // Multi-instance: every CreateInstance makes a new object. A factory keeps
 // its library loaded while it lives.
@@ -41,7 +54,10 @@ class ClassFactory final : public IClassFactory {
     if (outer) return CLASS_E_NOAGGREGATION;
     ClearErrorInfo();
     const HRESULT status = entry_.create(interface_id, object);
-    if (FAILED(status)) *object = nullptr;
+    if (FAILED(status)) {
+      *object = nullptr;
+      if (entry_.show_creation_errors) ShowCreationError(status);
+    }
     return status;
   }
   HRESULT LockServer(int32_t lock) override {
@@ -57,8 +73,6 @@ class ClassFactory final : public IClassFactory {
   const ClassEntry& entry_;
   uint32_t references_ = 0;
 };
-
-const char kModuleMarker = 0;
 
 }  // namespace
 

@@ -29,6 +29,9 @@ struct ClassEntry {
   std::string name;  // "Ledger"
   std::string help;  // "Ledger Object"
   std::string threading_model = "Apartment";
+  // A failed creation is first shown to the user: a message box titled
+  // "DAX Error" with the error's text (a full stop added when it has none).
+  bool show_creation_errors = false;
   // The member tables of its interfaces, the default one first.
   std::vector<const InterfaceDescription* (*)()> interfaces;
   // Makes a new object and asks it for the interface.
@@ -65,6 +68,12 @@ ClassEntry Class(const GUID& class_id, std::string name, std::string help, Make 
   entry.create = [make = std::move(make)](const IID& iid, void** object) -> HRESULT {
     return Guard(T::kProgId, [&] { return make()->QueryInterface(iid, object); });
   };
+  return entry;
+}
+
+// The same entry, with failed creations shown to the user (see ClassEntry).
+inline ClassEntry ShowingCreationErrors(ClassEntry entry) {
+  entry.show_creation_errors = true;
   return entry;
 }
 

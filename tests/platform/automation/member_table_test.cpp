@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
-#include "platform/automation/server/member_table.h"
+#include "platform/automation/error_info.h"
+#include "platform/automation/server/type_library.h"
+#include "platform/ui/message_service.h"
 
 namespace tavinor::automation {
 namespace {
@@ -68,6 +70,48 @@ TEST(automation_member_table, TablesThatCannotBeRightAreRefused) {
                std::logic_error);
   EXPECT_THROW(PropertyGet("Size", 1, &IThing::get_Size).Date(), std::logic_error);
   EXPECT_THROW(Method("Grow", 3, &IThing::Grow).Parameters({"By"}), std::logic_error);
+}
+
+// A class factory used in-process, with a maker that fails as a store that
+// cannot be opened would.
+TEST(automation_class_factory, FailedCreationIsShownWhenAskedAndReachesTheClient) {
+  struct Case {
+    bool show;
+    const char* message;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {false, "The store cannot be opened", {}},
+      {true, "The store cannot be opened", {"The store cannot be opened."}},
+      {true, "Already complete.", {"Already complete."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ClassEntry entry;
+    entry.class_id = GuidLiteral("{0B5C2F8E-1D4A-4E7B-9C3D-5A6B7C8D9E03}");
+    entry.name = "Failing";
+    entry.show_creation_errors = c.show;
+    const std::string message = c.message;
+    entry.create = [&](const IID&, void**) {
+      return Guard("Sample.Failing", [&] { throw std::runtime_error(message); });
+    };
+    const TypeLibrary library("Sample", GuidLiteral("{0B5C2F8E-1D4A-4E7B-9C3D-5A6B7C8D9E04}"), "", {entry});
+    ui::RecordingHandler recorder;
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(library.GetClassObject(entry.class_id, IClassFactory::iid, factory.PutVoid()), S_OK);
+    ComPtr<IDispatch> object;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IDispatch::iid, object.PutVoid()), E_UNEXPECTED);
+    EXPECT_FALSE(object);
+    EXPECT_EQ(recorder.texts(), c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(recorder.messages()[0].caption, "DAX Error");
+    }
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->description, c.message);
+    EXPECT_EQ(info->source, "Sample.Failing");
+    ComPtr<IClassFactory> none;
+    EXPECT_EQ(library.GetClassObject(IDispatch::iid, IClassFactory::iid, none.PutVoid()), CLASS_E_CLASSNOTAVAILABLE);
+  }
 }
 
 }  // namespace
