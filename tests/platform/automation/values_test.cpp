@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "platform/automation/error_info.h"
 #include "platform/automation/text.h"
@@ -161,6 +162,23 @@ TEST(automation_guid, ParsesAndPrintsTheRegistryForm) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseGuid(bad, parsed));
   }
+}
+
+TEST(automation_error_info, BelongsToTheThreadAndIsTakenOnce) {
+  SetErrorInfo("Sofinummer is ongeldig", "Rovena.LAWerknemer");
+  bool other_thread_saw_some = true;
+  std::thread([&] {
+    other_thread_saw_some = TakeErrorInfo().has_value();
+    SetErrorInfo("other", "other");
+  }).join();
+  EXPECT_FALSE(other_thread_saw_some);
+  const std::optional<ErrorInfo> info = TakeErrorInfo();
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->description, "Sofinummer is ongeldig");
+  EXPECT_EQ(info->source, "Rovena.LAWerknemer");
+  EXPECT_FALSE(TakeErrorInfo().has_value());
+  EXPECT_THROW(Check(E_UNEXPECTED), Error);
+  EXPECT_EQ(Check(S_FALSE), S_FALSE);
 }
 
 }  // namespace
