@@ -44,11 +44,13 @@ assert ctypes.sizeof(VARIANT) == 24, "VARIANT layout differs from libautomation'
 
 
 def _candidates():
-    """Where to look, in order: $AUTOMATION_LIBRARY (the file or its
-    folder), beside this package, then the library path."""
+    """Where to look: $AUTOMATION_LIBRARY (the file or its folder) when set,
+    and then nowhere else; otherwise beside this package, then the library
+    path."""
     explicit = os.environ.get("AUTOMATION_LIBRARY")
     if explicit:
         yield os.path.join(explicit, LIBRARY_NAME) if os.path.isdir(explicit) else explicit
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     yield os.path.join(here, LIBRARY_NAME)
     yield LIBRARY_NAME

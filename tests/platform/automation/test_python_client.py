@@ -6,6 +6,9 @@ $AUTOMATION_LIBRARY naming libautomation.so."""
 
 import datetime
 import decimal
+import os
+import subprocess
+import sys
 import unittest
 
 from automation import AutomationError, Dispatch, free_unused_libraries
@@ -92,6 +95,23 @@ class PythonClient(unittest.TestCase):
         del entry
         self.ledger = None
         self.assertGreaterEqual(free_unused_libraries(), 1)
+
+
+class LibraryLookup(unittest.TestCase):
+    def run_import(self, library):
+        environment = dict(os.environ, AUTOMATION_LIBRARY=library)
+        return subprocess.run([sys.executable, "-c", "import automation; print(automation.Dispatch)"],
+                              env=environment, capture_output=True, text=True)
+
+    def test_a_folder_will_do(self):
+        folder = os.path.dirname(os.environ["AUTOMATION_LIBRARY"])
+        self.assertEqual(self.run_import(folder).returncode, 0)
+
+    def test_a_wrong_setting_is_a_clear_error(self):
+        result = self.run_import("/nonexistent/libautomation.so")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("libautomation.so not found (set AUTOMATION_LIBRARY)", result.stderr)
+        self.assertIn("/nonexistent/libautomation.so", result.stderr)
 
 
 if __name__ == "__main__":
