@@ -13,6 +13,8 @@ decimal.Decimal <-> CY (exact, four decimals), datetime.date/datetime <->
 DATE (a whole day reads as a date, else a datetime), objects <-> DISPATCH
 (an empty object reads as None). A failing call raises AutomationError with
 the server's description; an unknown member raises AttributeError.
+
+Objects are apartment-threaded: use each on the thread that created it.
 """
 
 import ctypes
@@ -175,7 +177,10 @@ class Dispatch:
         pointer = getattr(self, "_pointer", None)
         if pointer:
             object.__setattr__(self, "_pointer", None)
-            n.automation_release(pointer)
+            try:
+                n.automation_release(pointer)
+            except Exception:  # the interpreter is shutting down
+                pass
 
     def _invoke(self, name, flags, args):
         count = len(args)
