@@ -45,8 +45,9 @@ class DispatchOf : public I {
   HRESULT GetIDsOfNames(const IID&, OLECHAR** names, uint32_t count, LCID, DISPID* ids) override {
     return I::members().GetIDsOfNames(names, count, ids);
   }
-  HRESULT Invoke(DISPID member, const IID&, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+  HRESULT Invoke(DISPID member, const IID& reserved, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, uint32_t* argument_error) override {
+    if (!(reserved == IID{})) return DISP_E_UNKNOWNINTERFACE;  // must be the null id
     return I::members().Invoke(static_cast<I*>(this), member, flags, params, result, exception, argument_error);
   }
 };

@@ -155,6 +155,9 @@ TEST_F(automation_invoke, ArgumentsAreChecked) {
   EXPECT_EQ(argument_error_, 0u);
   EXPECT_EQ(Invoke(kPeriod, DISPATCH_PROPERTYPUT, {Variant(5e9)}, {DISPID_PROPERTYPUT}), DISP_E_OVERFLOW);
   EXPECT_EQ(Invoke(4711, DISPATCH_METHOD, {}), DISP_E_MEMBERNOTFOUND);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(ledger_->Invoke(kVersion, IDispatch::iid, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
   EXPECT_EQ(Invoke(kVersion, DISPATCH_PROPERTYPUT, {Variant(1)}, {DISPID_PROPERTYPUT}), DISP_E_MEMBERNOTFOUND);
   EXPECT_EQ(Invoke(kAddEntry, DISPATCH_PROPERTYGET, {Variant(1), Variant(1)}), DISP_E_MEMBERNOTFOUND);
   EXPECT_EQ(Invoke(kEntryText, DISPATCH_PROPERTYGET, {Variant(0)}, {7}), DISP_E_PARAMNOTFOUND);
