@@ -101,16 +101,18 @@ class InterfaceDescription::TypeInfoObject final : public ITypeInfo {
 
 // ---- The description ---------------------------------------------------------------
 
-// FNV-1a over the folded characters.
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-constexpr uint64_t kHashFactor = 1099511628211ull;
+// Rotate-and-xor over the folded characters (short dependency chain), then
+// one multiplication to spread the bits; the slot is taken from the top.
+constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
+inline uint64_t HashStep(uint64_t hash, char16_t c) { return ((hash << 5) | (hash >> 59)) ^ c; }
 
 void InterfaceDescription::AddName(const std::string& name, DISPID dispid) {
   const std::u16string folded = FoldedCopy(name);
-  uint64_t hash = kHashStart;
-  for (char16_t c : folded) hash = (hash ^ c) * kHashFactor;
+  uint64_t hash = 0;
+  for (char16_t c : folded) hash = HashStep(hash, c);
+  hash ^= folded.size();
   const size_t mask = names_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (size_t i = static_cast<size_t>((hash * kSpread) >> name_shift_);; i = (i + 1) & mask) {
     NameSlot& slot = names_[i];
     if (slot.dispid == DISPID_UNKNOWN) {
       slot = NameSlot{folded, dispid};
@@ -125,11 +127,12 @@ void InterfaceDescription::AddName(const std::string& name, DISPID dispid) {
 
 DISPID InterfaceDescription::FindName(const OLECHAR* name) const {
   if (!name) return DISPID_UNKNOWN;
-  uint64_t hash = kHashStart;
   size_t length = 0;
-  for (; name[length] != 0; ++length) hash = (hash ^ Folded(name[length])) * kHashFactor;
+  uint64_t hash = 0;
+  for (; name[length] != 0; ++length) hash = HashStep(hash, Folded(name[length]));
+  hash ^= length;
   const size_t mask = names_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (size_t i = static_cast<size_t>((hash * kSpread) >> name_shift_);; i = (i + 1) & mask) {
     const NameSlot& slot = names_[i];
     if (slot.dispid == DISPID_UNKNOWN) return DISPID_UNKNOWN;
     if (slot.folded.size() == length) {
@@ -158,7 +161,8 @@ InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& ii
   }
   // At most half full, so that every probe ends at an empty slot.
   size_t size = 8;
-  while (size < 2 * members_.size()) size *= 2;
+  name_shift_ = 61;
+  while (size < 2 * members_.size()) size *= 2, --name_shift_;
   names_.resize(size);
   for (const Member& m : members_) AddName(m.name, m.dispid);
 }

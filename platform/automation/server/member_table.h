@@ -337,7 +337,8 @@ class InterfaceDescription {
   std::vector<Member> members_;
   std::vector<Slots> small_dispids_;  // dispids 0 .. 1023, the usual ones
   std::unordered_map<DISPID, Slots> other_dispids_;
-  std::vector<NameSlot> names_;
+  std::vector<NameSlot> names_;  // a power of two in size
+  int name_shift_ = 0;           // 64 - log2(names_.size())
   std::unique_ptr<TypeInfoObject> type_info_;
 };
 
