@@ -196,7 +196,8 @@ AUTOMATION_API uint32_t SysStringByteLen(BSTR text); /* bytes; 0 for NULL */
 /* UTF-8 in, BSTR out; invalid UTF-8 becomes U+FFFD. NULL means "". */
 AUTOMATION_API BSTR automation_bstr_from_utf8(const char* text);
 /* BSTR in, UTF-8 out (malloc'd, free with automation_free); unpaired
- * surrogates become U+FFFD. NULL when memory runs out. */
+ * surrogates become U+FFFD. NULL when memory runs out. A zero character
+ * inside the text ends the C string; use SysStringLen for the full text. */
 AUTOMATION_API char* automation_bstr_to_utf8(BSTR text);
 AUTOMATION_API void automation_free(void* memory);
 

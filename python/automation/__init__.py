@@ -70,8 +70,12 @@ def _to_variant(value, target):
     elif isinstance(value, float):
         target.vt, target.dblVal = n.VT_R8, value
     elif isinstance(value, str):
-        if n.automation_variant_set_utf8(ctypes.byref(target), value.encode("utf-8")) < 0:
+        # Straight to UTF-16, so that a zero character survives.
+        data = value.encode("utf-16-le", "surrogatepass")
+        text = n.SysAllocStringLen(data, len(data) // 2)
+        if not text:
             raise MemoryError("cannot allocate an automation string")
+        target.vt, target.pointer = n.VT_BSTR, text
     elif isinstance(value, decimal.Decimal):
         raw = int(value.scaleb(4).to_integral_value(rounding=decimal.ROUND_HALF_EVEN))
         if not -_CY_LIMIT <= raw < _CY_LIMIT:
@@ -122,13 +126,10 @@ def _from_variant(variant):
     if vt == n.VT_DATE:
         return _date_value(variant.dblVal)
     if vt == n.VT_BSTR:
-        text = n.automation_variant_to_utf8(ctypes.byref(variant))
-        if not text:
-            raise MemoryError("cannot read an automation string")
-        try:
-            return ctypes.string_at(text).decode("utf-8")
-        finally:
-            n.automation_free(text)
+        if not variant.pointer:
+            return ""
+        size = n.SysStringByteLen(variant.pointer)
+        return ctypes.string_at(variant.pointer, size).decode("utf-16-le", "replace")
     if vt in (n.VT_DISPATCH, n.VT_UNKNOWN):
         if not variant.pointer:
             return None

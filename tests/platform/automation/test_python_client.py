@@ -20,7 +20,8 @@ class PythonClient(unittest.TestCase):
 
     def test_properties_of_every_type_round_trip(self):
         cases = [
-            ("Name", "Loonjournaal Zoë €"),
+            ("Name", "Loonjournaal Zoë € 😀"),
+            ("Name", "\x00"),  # one zero character is a text of length one
             ("Period", 12),
             ("Rate", 1.5),
             ("Closed", True),
