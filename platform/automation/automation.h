@@ -256,6 +256,9 @@ AUTOMATION_API HRESULT automation_describe(IDispatch* object, const char* name, 
 /* The error of the last failed automation_* call on this thread: its status,
  * description and source (UTF-8; "" when none). Valid until the next call. */
 AUTOMATION_API HRESULT automation_error_code(void);
+/* For a failing member (DISP_E_EXCEPTION), the member's own status
+ * (E_UNEXPECTED, ...); otherwise the same as automation_error_code. */
+AUTOMATION_API HRESULT automation_error_scode(void);
 AUTOMATION_API const char* automation_error_description(void);
 AUTOMATION_API const char* automation_error_source(void);
 

@@ -11,6 +11,7 @@ namespace {
 
 struct LastError {
   HRESULT status = S_OK;
+  HRESULT scode = S_OK;
   std::string description;
   std::string source;
 };
@@ -24,12 +25,14 @@ LastError& Last() {
 HRESULT Record(HRESULT status) {
   LastError& last = Last();
   last.status = status;
+  last.scode = status;
   last.description.clear();
   last.source.clear();
   if (FAILED(status)) {
     if (std::optional<ErrorInfo> info = TakeErrorInfo()) {
       last.description = std::move(info->description);
       last.source = std::move(info->source);
+      if (status == DISP_E_EXCEPTION && info->scode != S_OK) last.scode = info->scode;
     } else {
       last.description = DescribeStatus(status);
     }
@@ -109,6 +112,7 @@ HRESULT automation_describe(IDispatch* object, const char* name, uint16_t* kinds
 }
 
 HRESULT automation_error_code(void) { return Last().status; }
+HRESULT automation_error_scode(void) { return Last().scode; }
 const char* automation_error_description(void) { return Last().description.c_str(); }
 const char* automation_error_source(void) { return Last().source.c_str(); }
 

@@ -106,7 +106,7 @@ HRESULT FromException(HRESULT status, const EXCEPINFO& info) {
   if (filled.pfnDeferredFillIn) filled.pfnDeferredFillIn(&filled);
   std::string description = ToUtf8(filled.bstrDescription);
   if (description.empty()) description = DescribeStatus(filled.scode ? filled.scode : status);
-  SetErrorInfo(description, ToUtf8(filled.bstrSource));
+  SetErrorInfo(description, ToUtf8(filled.bstrSource), filled.scode);
   SysFreeString(filled.bstrDescription);
   SysFreeString(filled.bstrSource);
   SysFreeString(filled.bstrHelpFile);

@@ -14,8 +14,8 @@ __attribute__((tls_model("initial-exec"))) thread_local ErrorInfo* current = nul
 
 }  // namespace
 
-void SetErrorInfo(std::string_view description, std::string_view source) {
-  ErrorInfo* fresh = new ErrorInfo{std::string(description), std::string(source)};
+void SetErrorInfo(std::string_view description, std::string_view source, HRESULT scode) {
+  ErrorInfo* fresh = new ErrorInfo{std::string(description), std::string(source), scode};
   delete current;
   current = fresh;
 }

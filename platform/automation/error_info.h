@@ -15,10 +15,11 @@ namespace tavinor::automation {
 struct ErrorInfo {
   std::string description;  // UTF-8
   std::string source;       // usually the program id of the failing class
+  HRESULT scode = S_OK;     // a late-bound member's own status (its call answered DISP_E_EXCEPTION)
 };
 
 // Replaces this thread's error information.
-AUTOMATION_API void SetErrorInfo(std::string_view description, std::string_view source);
+AUTOMATION_API void SetErrorInfo(std::string_view description, std::string_view source, HRESULT scode = S_OK);
 AUTOMATION_API void ClearErrorInfo();
 // Takes this thread's error information and clears it; nothing when none
 // was set since the last take or clear.

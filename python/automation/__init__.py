@@ -32,11 +32,13 @@ _CY_LIMIT = 2**63
 
 class AutomationError(Exception):
     """A failed automation call: hresult (the status, as a signed 32-bit
-    number), description and source as the server gave them."""
+    number), scode (a failing member's own status, else the same),
+    description and source as the server gave them."""
 
-    def __init__(self, hresult, description, source=""):
+    def __init__(self, hresult, description, source="", scode=None):
         super().__init__(description)
         self.hresult = hresult
+        self.scode = hresult if scode is None else scode
         self.description = description
         self.source = source
 
@@ -44,7 +46,8 @@ class AutomationError(Exception):
 def _last_error():
     return AutomationError(n.automation_error_code(),
                            (n.automation_error_description() or b"").decode("utf-8", "replace"),
-                           (n.automation_error_source() or b"").decode("utf-8", "replace"))
+                           (n.automation_error_source() or b"").decode("utf-8", "replace"),
+                           n.automation_error_scode())
 
 
 def free_unused_libraries():

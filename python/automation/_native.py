@@ -92,6 +92,7 @@ automation_invoke = _declare("automation_invoke", _HRESULT, _P, ctypes.c_char_p,
 automation_describe = _declare("automation_describe", _HRESULT, _P, ctypes.c_char_p,
                                ctypes.POINTER(ctypes.c_uint16), ctypes.POINTER(ctypes.c_uint32))
 automation_error_code = _declare("automation_error_code", _HRESULT)
+automation_error_scode = _declare("automation_error_scode", _HRESULT)
 automation_error_description = _declare("automation_error_description", ctypes.c_char_p)
 automation_error_source = _declare("automation_error_source", ctypes.c_char_p)
 automation_add_ref = _declare("automation_add_ref", ctypes.c_uint32, _P)

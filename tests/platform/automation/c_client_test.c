@@ -79,6 +79,7 @@ int main(void) {
   CHECK(status == DISP_E_EXCEPTION);
   CHECK(strcmp(automation_error_description(), "Boom") == 0);
   CHECK(strcmp(automation_error_source(), "AutomationSample.Ledger") == 0);
+  CHECK(automation_error_code() == DISP_E_EXCEPTION && automation_error_scode() == E_UNEXPECTED);
   VariantClear(&value);
 
   /* Argument errors and unknown names. */

@@ -71,6 +71,8 @@ class PythonClient(unittest.TestCase):
             self.ledger.Fail("Sofinummer is ongeldig")
         self.assertEqual(caught.exception.description, "Sofinummer is ongeldig")
         self.assertEqual(caught.exception.source, "AutomationSample.Ledger")
+        self.assertEqual(caught.exception.hresult, -2147352567)  # DISP_E_EXCEPTION
+        self.assertEqual(caught.exception.scode, -2147418113)    # E_UNEXPECTED
         with self.assertRaises(AutomationError) as caught:
             self.ledger.Entry(3)
         self.assertIn("out of range", caught.exception.description)
