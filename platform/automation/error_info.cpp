@@ -12,9 +12,20 @@ namespace {
 // the space glibc keeps for libraries loaded later).
 __attribute__((tls_model("initial-exec"))) thread_local ErrorInfo* current = nullptr;
 
+// Frees what a thread leaves behind when it ends; set up by the first
+// SetErrorInfo of each thread, so the fast paths never touch it.
+struct FreeAtThreadExit {
+  ~FreeAtThreadExit() {
+    delete current;
+    current = nullptr;
+  }
+};
+
 }  // namespace
 
 void SetErrorInfo(std::string_view description, std::string_view source, HRESULT scode) {
+  thread_local FreeAtThreadExit free_at_exit;
+  (void)free_at_exit;
   ErrorInfo* fresh = new ErrorInfo{std::string(description), std::string(source), scode};
   delete current;
   current = fresh;
