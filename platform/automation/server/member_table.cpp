@@ -1,0 +1,373 @@
+#include "platform/automation/server/member_table.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/automation/error_info.h"
+#include "platform/automation/server/module.h"
+#include "platform/automation/text.h"
+
+namespace tavinor::automation {
+namespace {
+
+constexpr DISPID kSmallDispids = 1024;
+
+char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+std::u16string FoldedCopy(std::string_view name) {
+  std::u16string wide = ToUtf16(name);
+  for (char16_t& c : wide) c = Folded(c);
+  return wide;
+}
+
+bool SameFolded(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  }
+  return true;
+}
+
+std::u16string_view NameView(const OLECHAR* name) {
+  return name ? std::u16string_view(name) : std::u16string_view();
+}
+
+// Fills the exception information of a failed member and answers
+// DISP_E_EXCEPTION. Without an EXCEPINFO the error information stays on the
+// thread for the caller.
+HRESULT Exception(HRESULT status, EXCEPINFO* exception) {
+  if (exception) {
+    std::optional<ErrorInfo> info = TakeErrorInfo();
+    *exception = EXCEPINFO{};
+    exception->scode = status;
+    try {
+      exception->bstrDescription = AllocBstr(info ? info->description : DescribeStatus(status));
+      exception->bstrSource = AllocBstr(info ? info->source : std::string());
+    } catch (...) {
+    }
+  }
+  return DISP_E_EXCEPTION;
+}
+
+}  // namespace
+
+// ---- Rows ------------------------------------------------------------------
+
+Rows&& Rows::Date() && {
+  for (Member& m : members) {
+    VARTYPE& type = m.kind == MemberKind::Put ? m.parameters.back() : m.result;
+    if (type != VT_R8) throw std::logic_error("member " + m.name + " has no double value to be a DATE");
+    type = VT_DATE;
+  }
+  return std::move(*this);
+}
+
+Rows&& Rows::Parameters(std::initializer_list<std::string_view> names) && {
+  for (Member& m : members) {
+    const size_t named = m.kind == MemberKind::Put ? m.parameters.size() - 1 : m.parameters.size();
+    if (names.size() != named) throw std::logic_error("member " + m.name + ": wrong number of parameter names");
+    m.parameter_names.assign(names.begin(), names.end());
+  }
+  return std::move(*this);
+}
+
+// ---- Type information ------------------------------------------------------------
+
+class InterfaceDescription::TypeInfoObject final : public ITypeInfo {
+ public:
+  explicit TypeInfoObject(const InterfaceDescription& owner) : owner_(owner) {}
+  HRESULT QueryInterface(const IID& interface_id, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!(interface_id == IUnknown::iid) && !(interface_id == ITypeInfo::iid)) return E_NOINTERFACE;
+    AddRef();
+    *object = static_cast<ITypeInfo*>(this);
+    return S_OK;
+  }
+  // Lives as long as its description; a reference held keeps the library loaded.
+  uint32_t AddRef() override {
+    module::Lock();
+    return 2;
+  }
+  uint32_t Release() override {
+    module::Unlock();
+    return 1;
+  }
+  HRESULT DescribeMember(DISPID member, MemberKinds* kinds) override { return owner_.Describe(member, kinds); }
+
+ private:
+  const InterfaceDescription& owner_;
+};
+
+// ---- The description ---------------------------------------------------------------
+
+// Rotate-and-xor over the folded characters (short dependency chain), then
+// one multiplication to spread the bits; the slot is taken from the top.
+constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
+inline uint64_t HashStep(uint64_t hash, char16_t c) { return ((hash << 5) | (hash >> 59)) ^ c; }
+
+void InterfaceDescription::AddName(const std::string& name, DISPID dispid) {
+  const std::u16string folded = FoldedCopy(name);
+  uint64_t hash = 0;
+  for (char16_t c : folded) hash = HashStep(hash, c);
+  hash ^= folded.size();
+  const size_t mask = names_.size() - 1;
+  for (size_t i = static_cast<size_t>((hash * kSpread) >> name_shift_);; i = (i + 1) & mask) {
+    NameSlot& slot = names_[i];
+    if (slot.dispid == DISPID_UNKNOWN) {
+      slot = NameSlot{folded, dispid};
+      return;
+    }
+    if (slot.folded == folded) {
+      if (slot.dispid != dispid) throw std::logic_error("interface " + name_ + ": name " + name + " has two dispids");
+      return;
+    }
+  }
+}
+
+DISPID InterfaceDescription::FindName(const OLECHAR* name) const {
+  if (!name) return DISPID_UNKNOWN;
+  size_t length = 0;
+  uint64_t hash = 0;
+  for (; name[length] != 0; ++length) hash = HashStep(hash, Folded(name[length]));
+  hash ^= length;
+  const size_t mask = names_.size() - 1;
+  for (size_t i = static_cast<size_t>((hash * kSpread) >> name_shift_);; i = (i + 1) & mask) {
+    const NameSlot& slot = names_[i];
+    if (slot.dispid == DISPID_UNKNOWN) return DISPID_UNKNOWN;
+    if (slot.folded.size() == length) {
+      size_t k = 0;
+      while (k < length && slot.folded[k] == Folded(name[k])) ++k;
+      if (k == length) return slot.dispid;
+    }
+  }
+}
+
+InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& iid, std::string_view help,
+                                           std::initializer_list<Rows> rows)
+    : name_(name), iid_(iid), help_(help), small_dispids_(kSmallDispids), type_info_(std::make_unique<TypeInfoObject>(*this)) {
+  for (const Rows& r : rows) members_.insert(members_.end(), r.members.begin(), r.members.end());
+  for (const Member& m : members_) {
+    if (!m.owner || !(*m.owner == iid_)) {
+      throw std::logic_error("member " + m.name + " is not a function of interface " + name_);
+    }
+    Slots& slots = m.dispid >= 0 && m.dispid < kSmallDispids ? small_dispids_[static_cast<size_t>(m.dispid)]
+                                                             : other_dispids_[m.dispid];
+    const Member*& slot = m.kind == MemberKind::Method ? slots.method
+                          : m.kind == MemberKind::Get  ? slots.get
+                                                       : slots.put;
+    if (slot) throw std::logic_error("interface " + name_ + ": dispid of " + m.name + " used twice");
+    slot = &m;
+  }
+  // At most half full, so that every probe ends at an empty slot.
+  size_t size = 8;
+  name_shift_ = 61;
+  while (size < 2 * members_.size()) size *= 2, --name_shift_;
+  names_.resize(size);
+  for (const Member& m : members_) AddName(m.name, m.dispid);
+}
+
+InterfaceDescription::~InterfaceDescription() = default;
+
+std::string InterfaceDescription::CheckFunctionOrder() const {
+  for (size_t i = 0; i < members_.size(); ++i) {
+    const Member& m = members_[i];
+    if (m.function_index < 0) continue;  // a handler row
+    if (m.function_index != static_cast<int>(i)) {
+      return "interface " + name_ + ": row " + std::to_string(i) + " (" + m.name + ") is function " +
+             std::to_string(m.function_index) + " of the table";
+    }
+  }
+  return {};
+}
+
+const InterfaceDescription::Slots* InterfaceDescription::Find(DISPID dispid) const {
+  if (dispid >= 0 && dispid < kSmallDispids) return &small_dispids_[static_cast<size_t>(dispid)];
+  auto it = other_dispids_.find(dispid);
+  return it == other_dispids_.end() ? nullptr : &it->second;
+}
+
+const Member* InterfaceDescription::Select(const Slots& slots, uint16_t flags) const {
+  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return slots.put;
+  if ((flags & DISPATCH_METHOD) && slots.method) return slots.method;
+  if ((flags & DISPATCH_PROPERTYGET) && slots.get) return slots.get;
+  return nullptr;
+}
+
+HRESULT InterfaceDescription::GetIDsOfNames(OLECHAR** names, uint32_t count, DISPID* ids) const {
+  if (count == 0) return S_OK;
+  if (!names || !ids) return E_POINTER;
+  const DISPID id = FindName(names[0]);
+  if (id == DISPID_UNKNOWN) {
+    std::fill(ids, ids + count, DISPID_UNKNOWN);
+    return DISP_E_UNKNOWNNAME;
+  }
+  ids[0] = id;
+  if (count == 1) return S_OK;
+  // Further names are parameters of that member: their dispid is their position.
+  HRESULT status = S_OK;
+  const Slots* slots = Find(id);
+  for (uint32_t i = 1; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    for (const Member* m : {slots->method, slots->get, slots->put}) {
+      if (!m) continue;
+      for (size_t p = 0; p < m->parameter_names.size(); ++p) {
+        if (SameFolded(ToUtf16(m->parameter_names[p]), NameView(names[i]))) ids[i] = static_cast<DISPID>(p);
+      }
+    }
+    if (ids[i] == DISPID_UNKNOWN) status = DISP_E_UNKNOWNNAME;
+  }
+  return status;
+}
+
+HRESULT InterfaceDescription::Describe(DISPID dispid, MemberKinds* kinds) const {
+  if (!kinds) return E_POINTER;
+  const Slots* slots = Find(dispid);
+  if (!slots || (!slots->method && !slots->get && !slots->put)) return DISP_E_MEMBERNOTFOUND;
+  kinds->kinds = 0;
+  kinds->parameter_count = 0;
+  if (slots->method) kinds->kinds |= DISPATCH_METHOD, kinds->parameter_count = static_cast<uint32_t>(slots->method->parameters.size());
+  if (slots->get) kinds->kinds |= DISPATCH_PROPERTYGET, kinds->parameter_count = static_cast<uint32_t>(slots->get->parameters.size());
+  if (slots->put) kinds->kinds |= DISPATCH_PROPERTYPUT;
+  return S_OK;
+}
+
+ITypeInfo* InterfaceDescription::TypeInfo() const {
+  type_info_->AddRef();
+  return type_info_.get();
+}
+
+namespace {
+
+// Calls the member and hands its result, or its failure, to the caller.
+HRESULT CallMember(const Member& member, void* self, VARIANT* args, VARIANT* result, EXCEPINFO* exception) {
+  VARIANT out{};
+  ClearErrorInfo();  // so that a failure does not carry an earlier error's text
+  HRESULT status;
+  try {
+    status = member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
+  } catch (const std::exception& e) {
+    // A member should not throw; if one does, it still does not cross.
+    SetErrorInfo(e.what(), "");
+    status = E_UNEXPECTED;
+  } catch (...) {
+    status = E_UNEXPECTED;
+  }
+  const bool owns = out.vt == VT_BSTR || out.vt == VT_DISPATCH || out.vt == VT_UNKNOWN;
+  if (FAILED(status)) {
+    if (owns) VariantClear(&out);
+    return Exception(status, exception);
+  }
+  if (result) {
+    if (result->vt != VT_EMPTY) VariantClear(result);
+    *result = out;
+  } else if (owns) {
+    VariantClear(&out);
+  }
+  return status;
+}
+
+}  // namespace
+
+HRESULT InterfaceDescription::Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, uint32_t* argument_error) const {
+  if (!params) return E_INVALIDARG;
+  const Slots* slots = Find(dispid);
+  const Member* member = slots ? Select(*slots, flags) : nullptr;
+  if (!member) return DISP_E_MEMBERNOTFOUND;
+  if (params->cArgs != member->parameters.size()) return DISP_E_BADPARAMCOUNT;
+  if (params->cArgs == 0) return CallMember(*member, self, nullptr, result, exception);
+  return InvokeWithArguments(*member, self, params, result, exception, argument_error);
+}
+
+HRESULT InterfaceDescription::InvokeWithArguments(const Member& m, void* self, DISPPARAMS* params, VARIANT* result,
+                                                  EXCEPINFO* exception, uint32_t* argument_error) const {
+  const Member* member = &m;
+  // Arguments in the order of the parameters; rgvarg holds named arguments
+  // first, then the positional ones last first.
+  const size_t count = member->parameters.size();
+  if (params->cNamedArgs > params->cArgs || (params->cArgs > 0 && !params->rgvarg) ||
+      (params->cNamedArgs > 0 && !params->rgdispidNamedArgs)) {
+    return E_INVALIDARG;
+  }
+  constexpr size_t kInline = 16;
+  const VARIANT* inline_sources[kInline];
+  uint32_t inline_positions[kInline];
+  std::vector<const VARIANT*> more_sources;
+  std::vector<uint32_t> more_positions;
+  const VARIANT** sources = inline_sources;
+  uint32_t* positions = inline_positions;
+  if (count > kInline) {
+    more_sources.resize(count);
+    more_positions.resize(count);
+    sources = more_sources.data();
+    positions = more_positions.data();
+  }
+  std::fill(sources, sources + count, nullptr);
+  const uint32_t named = params->cNamedArgs;
+  for (uint32_t k = 0; k < named; ++k) {
+    DISPID id = params->rgdispidNamedArgs[k];
+    if (id == DISPID_PROPERTYPUT && member->kind == MemberKind::Put) id = static_cast<DISPID>(count - 1);
+    if (id < 0 || static_cast<size_t>(id) >= count || sources[id]) {
+      if (argument_error) *argument_error = k;
+      return DISP_E_PARAMNOTFOUND;
+    }
+    sources[id] = &params->rgvarg[k];
+    positions[id] = k;
+  }
+  size_t next = 0;
+  for (uint32_t k = params->cArgs; k-- > named;) {
+    while (next < count && sources[next]) ++next;
+    if (next == count) return DISP_E_BADPARAMCOUNT;
+    sources[next] = &params->rgvarg[k];
+    positions[next] = k;
+  }
+
+  // Coerce: a value of the right type is passed as it is, others are
+  // converted into values owned here and cleared after the call.
+  VARIANT inline_args[kInline];
+  std::vector<VARIANT> more_args;
+  VARIANT* args = inline_args;
+  if (count > kInline) {
+    more_args.resize(count);
+    args = more_args.data();
+  }
+  bool inline_owned[kInline] = {};
+  std::vector<char> more_owned(count > kInline ? count : 0);
+  const auto owned = [&](size_t i) { return count > kInline ? more_owned[i] != 0 : inline_owned[i]; };
+  const auto set_owned = [&](size_t i) {
+    if (count > kInline) {
+      more_owned[i] = 1;
+    } else {
+      inline_owned[i] = true;
+    }
+  };
+  const auto clear_owned = [&] {
+    for (size_t i = 0; i < count; ++i) {
+      if (owned(i)) VariantClear(&args[i]);
+    }
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const VARIANT* source = sources[i];
+    if (source->vt == (VT_BYREF | VT_VARIANT) && source->pvarVal) source = source->pvarVal;
+    const VARTYPE type = member->parameters[i];
+    if (type == VT_VARIANT || source->vt == type) {
+      args[i] = *source;
+      continue;
+    }
+    VariantInit(&args[i]);
+    const HRESULT status = VariantChangeType(&args[i], source, 0, type);
+    if (FAILED(status)) {
+      clear_owned();
+      if (argument_error) *argument_error = positions[i];
+      return status == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+    }
+    set_owned(i);
+  }
+
+  const HRESULT status = CallMember(*member, self, args, result, exception);
+  clear_owned();
+  return status;
+}
+
+}  // namespace tavinor::automation

@@ -1,0 +1,244 @@
+"""Automation objects from Python, over libautomation.so (ctypes, no build
+step).
+
+    from automation import Dispatch
+    ledger = Dispatch("AutomationSample.Ledger")
+    ledger.Period = 3                      # property put
+    ledger.Period                          # property get -> 3
+    entry = ledger.AddEntry("Rent", Decimal("950.00"))   # method -> object
+    ledger.EntryText(0)                    # get with an argument -> "Rent"
+
+Values: None <-> EMPTY, bool <-> BOOL, int <-> I4, float <-> R8, str <-> BSTR,
+decimal.Decimal <-> CY (exact, four decimals), datetime.date/datetime <->
+DATE (a whole day reads as a date, else a datetime), objects <-> DISPATCH
+(an empty object reads as None). A failing call raises AutomationError with
+the server's description; an unknown member raises AttributeError.
+
+Objects are apartment-threaded: use each on the thread that created it.
+"""
+
+import ctypes
+import datetime
+import decimal
+
+from . import _native as n
+
+__all__ = ["Dispatch", "AutomationError", "free_unused_libraries"]
+
+_EPOCH = datetime.datetime(1899, 12, 30)
+_INT32 = range(-2**31, 2**31)
+_CY_LIMIT = 2**63
+
+
+class AutomationError(Exception):
+    """A failed automation call: hresult (the status, as a signed 32-bit
+    number), scode (a failing member's own status, else the same),
+    description and source as the server gave them."""
+
+    def __init__(self, hresult, description, source="", scode=None):
+        super().__init__(description)
+        self.hresult = hresult
+        self.scode = hresult if scode is None else scode
+        self.description = description
+        self.source = source
+
+
+def _last_error():
+    return AutomationError(n.automation_error_code(),
+                           (n.automation_error_description() or b"").decode("utf-8", "replace"),
+                           (n.automation_error_source() or b"").decode("utf-8", "replace"),
+                           n.automation_error_scode())
+
+
+def free_unused_libraries():
+    """Unloads server libraries with no live objects; returns how many."""
+    return n.automation_free_unused_libraries()
+
+
+# ---- values -----------------------------------------------------------------
+
+def _to_variant(value, target):
+    """Fills a fresh VARIANT from a Python value; the caller clears it."""
+    if value is None:
+        target.vt = n.VT_EMPTY
+    elif isinstance(value, bool):
+        target.vt, target.boolVal = n.VT_BOOL, -1 if value else 0
+    elif isinstance(value, int):
+        if value in _INT32:
+            target.vt, target.lVal = n.VT_I4, value
+        elif -_CY_LIMIT <= value * 10000 < _CY_LIMIT:
+            target.vt, target.cyVal = n.VT_CY, value * 10000
+        else:
+            raise OverflowError("integer too large for an automation value: %d" % value)
+    elif isinstance(value, float):
+        target.vt, target.dblVal = n.VT_R8, value
+    elif isinstance(value, str):
+        # Straight to UTF-16, so that a zero character survives.
+        data = value.encode("utf-16-le", "surrogatepass")
+        text = n.SysAllocStringLen(data, len(data) // 2)
+        if not text:
+            raise MemoryError("cannot allocate an automation string")
+        target.vt, target.pointer = n.VT_BSTR, text
+    elif isinstance(value, decimal.Decimal):
+        raw = int(value.scaleb(4).to_integral_value(rounding=decimal.ROUND_HALF_EVEN))
+        if not -_CY_LIMIT <= raw < _CY_LIMIT:
+            raise OverflowError("amount too large for Currency: %s" % value)
+        target.vt, target.cyVal = n.VT_CY, raw
+    elif isinstance(value, datetime.datetime):
+        target.vt, target.dblVal = n.VT_DATE, _date_number(value)
+    elif isinstance(value, datetime.date):
+        target.vt, target.dblVal = n.VT_DATE, float((value - _EPOCH.date()).days)
+    elif isinstance(value, Dispatch):
+        n.automation_add_ref(value._pointer)
+        target.vt, target.pointer = n.VT_DISPATCH, value._pointer
+    else:
+        raise TypeError("no automation type for %s" % type(value).__name__)
+
+
+def _date_number(moment):
+    delta = moment - _EPOCH
+    days = delta.days
+    fraction = (delta.seconds + delta.microseconds / 1e6) / 86400.0
+    # Before the epoch the time of day counts away from zero.
+    return days - fraction if days < 0 and fraction else days + fraction
+
+
+def _date_value(number):
+    days = int(number)  # toward zero
+    fraction = abs(number - days)
+    day = _EPOCH.date() + datetime.timedelta(days=days)
+    seconds = round(fraction * 86400)
+    if seconds == 0 or seconds >= 86400:
+        return day
+    return datetime.datetime.combine(day, datetime.time()) + datetime.timedelta(seconds=seconds)
+
+
+def _from_variant(variant):
+    """The Python value of a VARIANT the caller owns and clears after."""
+    vt = variant.vt
+    if vt in (n.VT_EMPTY, n.VT_NULL):
+        return None
+    if vt == n.VT_I4:
+        return variant.lVal
+    if vt == n.VT_R8:
+        return variant.dblVal
+    if vt == n.VT_BOOL:
+        return variant.boolVal != 0
+    if vt == n.VT_CY:
+        return decimal.Decimal(variant.cyVal).scaleb(-4)
+    if vt == n.VT_DATE:
+        return _date_value(variant.dblVal)
+    if vt == n.VT_BSTR:
+        if not variant.pointer:
+            return ""
+        size = n.SysStringByteLen(variant.pointer)
+        return ctypes.string_at(variant.pointer, size).decode("utf-16-le", "replace")
+    if vt in (n.VT_DISPATCH, n.VT_UNKNOWN):
+        if not variant.pointer:
+            return None
+        n.automation_add_ref(variant.pointer)
+        return Dispatch._adopt(variant.pointer)
+    raise TypeError("unsupported automation type %d" % vt)
+
+
+# ---- objects ------------------------------------------------------------------
+
+class _Member:
+    """A method, or a property read with arguments, of one object."""
+
+    def __init__(self, owner, name):
+        self._owner, self._name = owner, name
+
+    def __call__(self, *args):
+        return self._owner._invoke(self._name, n.DISPATCH_METHOD | n.DISPATCH_PROPERTYGET, args)
+
+    def __repr__(self):
+        return "<automation member %s>" % self._name
+
+
+class Dispatch:
+    """An automation object. Dispatch("Prog.Id") or Dispatch("{class id}")
+    creates one; members read, write and call like attributes."""
+
+    __slots__ = ("_pointer", "_kinds")
+
+    def __init__(self, prog_id):
+        pointer = ctypes.c_void_p()
+        object.__setattr__(self, "_kinds", {})
+        object.__setattr__(self, "_pointer", None)
+        if n.automation_create(prog_id.encode("utf-8"), ctypes.byref(pointer)) < 0:
+            raise _last_error()
+        object.__setattr__(self, "_pointer", pointer.value)
+
+    @classmethod
+    def _adopt(cls, pointer):
+        self = cls.__new__(cls)
+        object.__setattr__(self, "_kinds", {})
+        object.__setattr__(self, "_pointer", pointer)
+        return self
+
+    def __del__(self):
+        pointer = getattr(self, "_pointer", None)
+        if pointer:
+            object.__setattr__(self, "_pointer", None)
+            try:
+                n.automation_release(pointer)
+            except Exception:  # the interpreter is shutting down
+                pass
+
+    def _invoke(self, name, flags, args):
+        count = len(args)
+        values = (n.VARIANT * max(count, 1))()
+        result = n.VARIANT()
+        try:
+            for value, slot in zip(args, values):
+                _to_variant(value, slot)
+            status = n.automation_invoke(self._pointer, name.encode("utf-8"), flags, values, count,
+                                         ctypes.byref(result))
+            if status < 0:
+                error = _last_error()
+                if status == n.DISP_E_UNKNOWNNAME:
+                    raise AttributeError(error.description)
+                raise error
+            return _from_variant(result)
+        finally:
+            for slot in values:
+                n.VariantClear(ctypes.byref(slot))
+            n.VariantClear(ctypes.byref(result))
+
+    def _describe(self, name):
+        """(kinds, parameter count), or None when the object does not say."""
+        if name not in self._kinds:
+            kinds, count = ctypes.c_uint16(), ctypes.c_uint32()
+            status = n.automation_describe(self._pointer, name.encode("utf-8"), ctypes.byref(kinds),
+                                           ctypes.byref(count))
+            if status == n.DISP_E_UNKNOWNNAME:
+                raise AttributeError(_last_error().description)
+            self._kinds[name] = (kinds.value, count.value) if status >= 0 else None
+        return self._kinds[name]
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        described = self._describe(name)
+        if described is None:
+            try:
+                return self._invoke(name, n.DISPATCH_PROPERTYGET, ())
+            except AutomationError as error:
+                if error.hresult in (n.DISP_E_MEMBERNOTFOUND, n.DISP_E_BADPARAMCOUNT):
+                    return _Member(self, name)
+                raise
+        kinds, count = described
+        if kinds & n.DISPATCH_PROPERTYGET and count == 0:
+            return self._invoke(name, n.DISPATCH_PROPERTYGET, ())
+        if kinds & (n.DISPATCH_METHOD | n.DISPATCH_PROPERTYGET):
+            return _Member(self, name)
+        raise AttributeError("%s can only be written" % name)
+
+    def __setattr__(self, name, value):
+        if name.startswith("_"):
+            raise AttributeError("cannot set %s" % name)
+        self._invoke(name, n.DISPATCH_PROPERTYPUT, (value,))
+
+    def __repr__(self):
+        return "<automation.Dispatch object at 0x%x>" % (self._pointer or 0)
