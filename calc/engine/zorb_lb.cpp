@@ -119,8 +119,9 @@ double TZorbLb::TotaalSlnw(int slnw) const {
 }
 
 Currency TZorbLb::Afdrachtverminderingen() const {
+  // The joint maximum (AfSamenloop) is a limit, not a reduction: it is not added.
   Currency sum;
-  for (double amount : {lAfdracht.AfLaagWaarde, lAfdrachtZeevaartWaarde, lAfKinderWaarde, lAfdracht.AfSamenloop,
+  for (double amount : {lAfdracht.AfLaagWaarde, lAfdrachtZeevaartWaarde, lAfKinderWaarde,
                         lAfdracht.AfSchoolWaarde, lAfdracht.AfWerkWaarde, AfOverig}) {
     sum += Currency::FromDouble(amount);
   }
