@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kMaxZoekRondes = 50;
 constexpr double kCent = 0.01;
+// A found amount counts as the target when it is the same to the cent: less
+// than half a cent apart. The searches go on until then (within their round
+// limits) and report only a difference that shows in cents.
+constexpr double kHalveCent = 0.005;
+
+bool OpDeCent(double gevonden, double doel) { return std::fabs(gevonden - doel) < kHalveCent; }
 // Rounds without getting closer after which the employer-cost search gives up.
 constexpr int kMaxStilstand = 3;
 
@@ -52,11 +58,11 @@ void TZorbLb::ZoekNettoComponenten(std::vector<std::string>& snapshot) {
     if (v.BNW != kBnwNetto || v.Waarde == 0) continue;
     const double doel = v.Waarde + lNettoloon;
     for (int ronde = 0; ronde < kMaxZoekRondes; ++ronde) {
-      if (lNettoloon == doel || std::fabs(lNettoloon - doel) < kCent) break;
+      if (lNettoloon == doel || OpDeCent(lNettoloon, doel)) break;
       v.SetBrutoWaarde(v.BrutoWaarde() - (lNettoloon - doel));
       RekenDoor();
     }
-    if (RondAf(3, doel) != RondAf(3, lNettoloon)) {
+    if (!OpDeCent(lNettoloon, doel)) {
       snapshot.push_back(Melding(MeldingId::BR001, {v.Naam, FormatBedrag(std::fabs(doel - lNettoloon))}));
     }
   }
@@ -71,7 +77,7 @@ void TZorbLb::ZoekWerkgeverslastComponenten(std::vector<std::string>& snapshot) 
     int stilstand = 0;
     double besteBruto = 0;
     for (int ronde = 0; ronde < kMaxZoekRondes && lWglasten != doel; ++ronde) {
-      if (std::fabs(RondAf(3, lWglasten) - RondAf(3, doel)) < kCent) break;
+      if (OpDeCent(lWglasten, doel)) break;
       if (stilstand >= kMaxStilstand) break;
       // The step follows the slope of the last round: gross per euro of employer cost.
       double stap = RondAfNaarBeneden(2, (doel - lWglasten) * factor);
@@ -93,7 +99,7 @@ void TZorbLb::ZoekWerkgeverslastComponenten(std::vector<std::string>& snapshot) 
       v.SetBrutoWaarde(besteBruto);
       RekenDoor();
     }
-    if (RondAf(3, doel) != RondAf(3, lWglasten)) {
+    if (!OpDeCent(lWglasten, doel)) {
       snapshot.push_back(Melding(MeldingId::BR002, {v.Naam, FormatBedrag(std::fabs(doel - lWglasten))}));
     }
   }
