@@ -35,8 +35,15 @@ class SharedItemIterator {
   explicit SharedItemIterator(Base it) : it_(it) {}
   T& operator*() const { return **it_; }
   T* operator->() const { return it_->get(); }
-  SharedItemIterator& operator++() { ++it_; return *this; }
-  SharedItemIterator operator++(int) { SharedItemIterator old = *this; ++it_; return old; }
+  SharedItemIterator& operator++() {
+    ++it_;
+    return *this;
+  }
+  SharedItemIterator operator++(int) {
+    SharedItemIterator old = *this;
+    ++it_;
+    return old;
+  }
   bool operator==(const SharedItemIterator& other) const = default;
 
  private:
@@ -98,7 +105,9 @@ class TVasteComponenten {
   ComponentEnumerator<TVasteComponenten, TVastComponent> GetEnumerator() const {
     return ComponentEnumerator<TVasteComponenten, TVastComponent>(*this);
   }
-  SharedItemIterator<TVastComponent> begin() const { return SharedItemIterator<TVastComponent>(lColl.begin()); }
+  SharedItemIterator<TVastComponent> begin() const {
+    return SharedItemIterator<TVastComponent>(lColl.begin());
+  }
   SharedItemIterator<TVastComponent> end() const { return SharedItemIterator<TVastComponent>(lColl.end()); }
 
  private:
@@ -139,8 +148,12 @@ class TRelatiefComponenten {
   ComponentEnumerator<TRelatiefComponenten, TRelatiefComponent> GetEnumerator() const {
     return ComponentEnumerator<TRelatiefComponenten, TRelatiefComponent>(*this);
   }
-  SharedItemIterator<TRelatiefComponent> begin() const { return SharedItemIterator<TRelatiefComponent>(lColl.begin()); }
-  SharedItemIterator<TRelatiefComponent> end() const { return SharedItemIterator<TRelatiefComponent>(lColl.end()); }
+  SharedItemIterator<TRelatiefComponent> begin() const {
+    return SharedItemIterator<TRelatiefComponent>(lColl.begin());
+  }
+  SharedItemIterator<TRelatiefComponent> end() const {
+    return SharedItemIterator<TRelatiefComponent>(lColl.end());
+  }
 
   TZorbLb* ZorbLb() const { return lZorbLb; }
   void SetZorbLb(TZorbLb* zorbLb) { lZorbLb = zorbLb; }

@@ -6,12 +6,17 @@ namespace tavinor::calc {
 
 double TLoonComponent::slnwFactor(int slnw) const {
   switch (slnw) {
-    case kSlnwLoonSvw: return LoonSvwFactor;
+    case kSlnwLoonSvw:
+      return LoonSvwFactor;
     case kSlnwLoonLb:
-    case kSlnwLoonLbZvw: return LoonLbFactor;
-    case kSlnwNettoloon: return NettoloonFactor;
-    case kSlnwWglasten: return WgLastenFactor;
-    default: return 0;
+    case kSlnwLoonLbZvw:
+      return LoonLbFactor;
+    case kSlnwNettoloon:
+      return NettoloonFactor;
+    case kSlnwWglasten:
+      return WgLastenFactor;
+    default:
+      return 0;
   }
 }
 
@@ -50,9 +55,12 @@ double TVastComponent::slnwWaarde(int slnw) const {
     case kSlnwLoonSvw:
     case kSlnwLoonLb:
     case kSlnwNettoloon:
-    case kSlnwWglasten: return BrutoWaarde() * slnwFactor(slnw);
-    case kSlnwLoonLbZvw: return ByzComponent == 111 ? 0 : BrutoWaarde() * LoonLbFactor;
-    default: return 0;
+    case kSlnwWglasten:
+      return BrutoWaarde() * slnwFactor(slnw);
+    case kSlnwLoonLbZvw:
+      return ByzComponent == 111 ? 0 : BrutoWaarde() * LoonLbFactor;
+    default:
+      return 0;
   }
 }
 

@@ -125,7 +125,7 @@ class TVastComponent : public TLoonComponent {
   int ByzCode = 0;                // special tariff code: 1 with advantage check, 2, 3 own percentage
   int ByzComponent = 0;           // special code (100, 101, 106, 108, 109, 110, 111, 125, 126, 150)
   bool ReserveringJn = false;
-  double Waarde = 0;              // the entered amount
+  double Waarde = 0;  // the entered amount
 
  private:
   double lAfwByzTarPct = 0;

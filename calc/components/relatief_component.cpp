@@ -84,12 +84,18 @@ Currency TRelatiefComponent::Eindheffing() const { return EindheffingOver(lPremi
 double TRelatiefComponent::slnwWaarde(int slnw) const {
   if (!CheckActive()) return 0;
   switch (slnw) {
-    case kSlnwLoonSvw: return lLoonSvwWaarde;
-    case kSlnwLoonLb: return lLoonLbWaarde;
-    case kSlnwNettoloon: return lNettoloonWaarde;
-    case kSlnwWglasten: return lWgLastenWaarde;
-    case kSlnwLoonLbZvw: return HeeftZvwGrondslag() ? 0 : lLoonLbWaarde;
-    default: return 0;
+    case kSlnwLoonSvw:
+      return lLoonSvwWaarde;
+    case kSlnwLoonLb:
+      return lLoonLbWaarde;
+    case kSlnwNettoloon:
+      return lNettoloonWaarde;
+    case kSlnwWglasten:
+      return lWgLastenWaarde;
+    case kSlnwLoonLbZvw:
+      return HeeftZvwGrondslag() ? 0 : lLoonLbWaarde;
+    default:
+      return 0;
   }
 }
 
@@ -128,8 +134,7 @@ double TRelatiefComponent::BerekenEenPremieloon(double Grondslag, double Franchi
     }
     if (AfrondenFranEnMax_) {
       if (Dagbedragen) {
-        throw std::logic_error(
-            "Het is niet toegestaan om afrondenFranEnMax aan te zetten bij dagbedragen.");
+        throw std::logic_error("Het is niet toegestaan om afrondenFranEnMax aan te zetten bij dagbedragen.");
       }
       mx = RondAfNaarBeneden(2, mx * Tijdfactor) / Tijdfactor;
       fr = RondAfNaarBeneden(2, fr * Tijdfactor) / Tijdfactor;
@@ -147,6 +152,42 @@ double TRelatiefComponent::BerekenEenPremieloon(double Grondslag, double Franchi
   }
   if (MagNietDoorNul && result < 0) result = 0;
   return result;
+}
+
+double TRelatiefComponent::Premieloon(int plaats, double Grondslag, double Franchise_, double Min_Loon_,
+                                      double Max_Loon_, double Saf, double Tijdfactor, bool Dagbedragen,
+                                      bool Uurbedragen, bool MagNietDoorNul, double& ResGrondslag,
+                                      double& ResFranchise) {
+  const TZorbLb* z = ZorbLb();
+  // Everything BerekenEenPremieloon reads.
+  const std::array<double, 16> sleutel{Grondslag,
+                                       Franchise_,
+                                       Min_Loon_,
+                                       Max_Loon_,
+                                       Saf,
+                                       Tijdfactor,
+                                       Dagbedragen ? 1.0 : 0.0,
+                                       Uurbedragen ? 1.0 : 0.0,
+                                       MagNietDoorNul ? 1.0 : 0.0,
+                                       AfrondenFranEnMax ? 1.0 : 0.0,
+                                       DagBedragenJn ? 1.0 : 0.0,
+                                       FranchiseVakbonCorrectie ? 1.0 : 0.0,
+                                       MaxLoonVakbonCorrectie ? 1.0 : 0.0,
+                                       static_cast<double>(z->Vakantiebonnen),
+                                       z->Tijdfactor(),
+                                       z->TijdFactorZonderVakbon()};
+  PremieloonGeheugen& geheugen = lGeheugen[static_cast<std::size_t>(plaats)];
+  if (!geheugen.gevuld || geheugen.sleutel != sleutel) {
+    geheugen.gevuld = false;
+    geheugen.uitkomst = BerekenEenPremieloon(Grondslag, Franchise_, Min_Loon_, Max_Loon_, Saf, lPerc,
+                                             Tijdfactor, Dagbedragen, Uurbedragen, MagNietDoorNul,
+                                             AfrondenFranEnMax, geheugen.resGrondslag, geheugen.resFranchise);
+    geheugen.sleutel = sleutel;
+    geheugen.gevuld = true;
+  }
+  ResGrondslag = geheugen.resGrondslag;
+  ResFranchise = geheugen.resFranchise;
+  return geheugen.uitkomst;
 }
 
 double TRelatiefComponent::BepaalGrondslag() {
@@ -221,23 +262,20 @@ TRelatiefComponent::Uitkomst TRelatiefComponent::BerekenPremie(const double* afw
       voor = c;
     }
     const double huidig =
-        BerekenEenPremieloon(grondslag + CumulGrondslag, f1, Min_Loon * s, Max_Loon * s, SalAfhFran * s,
-                             lPerc, nu, DagBedragenJn, UurFranchise, magNietDoorNul, AfrondenFranEnMax,
-                             resGrondslag, resFranchise);
+        Premieloon(0, grondslag + CumulGrondslag, f1, Min_Loon * s, Max_Loon * s, SalAfhFran * s, nu,
+                   DagBedragenJn, UurFranchise, magNietDoorNul, resGrondslag, resFranchise);
     out.toegepasteFranchise = resFranchise;
     out.toegepasteGrondslag = resGrondslag;
     double resGrondslagVoor = 0;
     double resFranchiseVoor = 0;
     const double eerder =
-        BerekenEenPremieloon(CumulGrondslag, f0, Min_Loon * s, Max_Loon * s, SalAfhFran * s, lPerc, voor,
-                             DagBedragenJn, UurFranchise, magNietDoorNul, AfrondenFranEnMax,
-                             resGrondslagVoor, resFranchiseVoor);
+        Premieloon(1, CumulGrondslag, f0, Min_Loon * s, Max_Loon * s, SalAfhFran * s, voor, DagBedragenJn,
+                   UurFranchise, magNietDoorNul, resGrondslagVoor, resFranchiseVoor);
     out.toegepasteGrondslag -= resGrondslagVoor;
     premieloon = huidig - eerder;
   } else {
-    premieloon = BerekenEenPremieloon(grondslag + CumulGrondslag, f0, Min_Loon * s, Max_Loon * s,
-                                      SalAfhFran * s, lPerc, 1, true, UurFranchise, magNietDoorNul,
-                                      AfrondenFranEnMax, resGrondslag, resFranchise);
+    premieloon = Premieloon(2, grondslag + CumulGrondslag, f0, Min_Loon * s, Max_Loon * s, SalAfhFran * s, 1,
+                            true, UurFranchise, magNietDoorNul, resGrondslag, resFranchise);
     out.toegepasteFranchise = resFranchise;
     out.toegepasteGrondslag = resGrondslag;
   }
@@ -250,14 +288,17 @@ TRelatiefComponent::Uitkomst TRelatiefComponent::BerekenPremie(const double* afw
       double f = 0;
       double nominaal = 0;
       for (const TRelatiefComponent& base : lGrondslagen) nominaal += base.Nominaal;
-      const double zonderCumulatie =
-          BerekenEenPremieloon(grondslag - nominaal, f1, Min_Loon * s, Max_Loon * s, SalAfhFran * s,
-                               lPerc, d, true, UurFranchise, magNietDoorNul, AfrondenFranEnMax, g, f);
+      const double zonderCumulatie = Premieloon(3, grondslag - nominaal, f1, Min_Loon * s, Max_Loon * s,
+                                                SalAfhFran * s, d, true, UurFranchise, magNietDoorNul, g, f);
       if (RondAf(2, zonderCumulatie * lPerc) == RondAf(2, premieloon * lPerc)) premieloon = zonderCumulatie;
     }
   }
   out.premieloon = premieloon;
-  out.premie = RondAf(2, premieloon * lPerc);
+  // Half-up to cents, kept for the next sweep with the same premium wage.
+  if (!lPremieGeheugen.gevuld || lPremieGeheugen.premieloon != premieloon || lPremieGeheugen.perc != lPerc) {
+    lPremieGeheugen = {true, premieloon, lPerc, RondAf(2, premieloon * lPerc)};
+  }
+  out.premie = lPremieGeheugen.premie;
   if (MinusId != 0 || MinusGroep != 0) out.premie -= z->BepaalWaardeVanId(MinusId, MinusGroep, -1);
   return out;
 }

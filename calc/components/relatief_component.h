@@ -8,6 +8,7 @@
 // Franchises, minimum and maximum wages are yearly amounts (day amounts with
 // DagBedragenJn); the period is measured as a share of the year.
 
+#include <array>
 #include <string>
 
 #include "calc/components/component_collections.h"
@@ -96,13 +97,13 @@ class TRelatiefComponent : public TLoonComponent {
   void Koppel(TZorbLb* zorbLb);
 
   // --- Inputs ----------------------------------------------------------------
-  double CumulUren = 0;                  // hours worked earlier this year (hourly franchise)
+  double CumulUren = 0;  // hours worked earlier this year (hourly franchise)
   bool FranchiseVakbonCorrectie = false;
   bool MaxLoonVakbonCorrectie = false;
-  bool AfrondenFranEnMax = false;        // franchise and maximum to whole cents per period
-  double AfwUren = 0;                    // hours overriding the object's for the hourly franchise
+  bool AfrondenFranEnMax = false;  // franchise and maximum to whole cents per period
+  double AfwUren = 0;              // hours overriding the object's for the hourly franchise
   bool BuitenNettoBruto = false;
-  bool ByzVoordeel = false;              // try the advantage rule
+  bool ByzVoordeel = false;  // try the advantage rule
   double CumulGrondslag = 0;
   double CumulPeriode = 0;
   double CumulWerk = 0;
@@ -110,7 +111,7 @@ class TRelatiefComponent : public TLoonComponent {
   bool DagBedragenJn = false;
   bool DeeltijdCorrectie = false;
   double Franchise = 0;
-  bool IsGrondslag = false;              // a base entry pointing at (Id, Groep)
+  bool IsGrondslag = false;  // a base entry pointing at (Id, Groep)
   bool IsZwAltis = false;
   bool JaarVan261Dagen = false;
   double Max_Loon = 0;
@@ -125,7 +126,7 @@ class TRelatiefComponent : public TLoonComponent {
   bool NietVoor65Plus = false;
   double Nominaal = 0;
   bool ReserveringJn = false;
-  double SalAfhFran = 0;                 // salary-dependent franchise
+  double SalAfhFran = 0;  // salary-dependent franchise
   bool UurFranchise = false;
   bool WerkgeverJn = false;
 
@@ -141,12 +142,32 @@ class TRelatiefComponent : public TLoonComponent {
     double toegepasteFranchise = 0;
     double toegepasteGrondslag = 0;
   };
+  // The premium wage of one call of BerekenEenPremieloon, kept for the next
+  // call with the same inputs: a pass sweeps the components several times
+  // and most of them see the same figures each time.
+  struct PremieloonGeheugen {
+    std::array<double, 16> sleutel{};
+    bool gevuld = false;
+    double uitkomst = 0;
+    double resGrondslag = 0;
+    double resFranchise = 0;
+  };
+  double Premieloon(int plaats, double Grondslag, double Franchise, double Min_Loon, double Max_Loon,
+                    double Saf, double Tijdfactor, bool Dagbedragen, bool Uurbedragen, bool MagNietDoorNul,
+                    double& ResGrondslag, double& ResFranchise);
   bool IsActief() const;
   // Premium and premium wage for the given period base (or the own base).
   Uitkomst BerekenPremie(const double* afwijkendeGrondslag);
   double BepaalGrondslag();
   bool Bereken();
 
+  std::array<PremieloonGeheugen, 4> lGeheugen;
+  struct PremieGeheugen {
+    bool gevuld = false;
+    double premieloon = 0;
+    double perc = 0;
+    double premie = 0;
+  } lPremieGeheugen;
   bool FXmlDataVerwerkt = false;
   TRelatiefComponenten* lCollectie = nullptr;
   double lGrondslag = 0;

@@ -41,7 +41,7 @@ void TZorbLb::SchrijfDiagnoseRapport() const {
   std::ostringstream out;
   out << "[DETAILS]<BR>" << kRegel << kTabel << kRegel;
   const std::pair<const char*, double> cijfers[] = {
-      {"Dagen SVW", DagenSvw},   {"Loon SVW", lLoonSvw}, {"Loon LB Normaal", lLoonLbNormaal},
+      {"Dagen SVW", DagenSvw},    {"Loon SVW", lLoonSvw},      {"Loon LB Normaal", lLoonLbNormaal},
       {"LB Normaal", lLbNormaal}, {"Loon LB Byz", lLoonLbByz}, {"LB Byz", lLbByz},
       {"Loon Zvw", lZvwLoon}};
   for (const auto& [label, waarde] : cijfers) out << Rij({label, FormatGetal(waarde)}) << kRegel;
@@ -70,7 +70,8 @@ void TZorbLb::SchrijfDiagnoseRapport() const {
       // A nominal amount has no base or premium wage of its own.
       out << Cel("(Nomi) " + FormatBedrag(r.Premie()));
     } else {
-      out << Cel(FormatBedrag(r.Premie())) << Cel(FormatBedrag(r.Grondslag())) << Cel(FormatBedrag(r.Premieloon()));
+      out << Cel(FormatBedrag(r.Premie())) << Cel(FormatBedrag(r.Grondslag()))
+          << Cel(FormatBedrag(r.Premieloon()));
     }
     out << Cel("Perc : " + FormatVast(r.Percentage(), 3)) << Cel("Franchise : " + FormatGetal(r.Franchise))
         << Cel("Min_Loon : " + FormatGetal(r.Min_Loon)) << Cel("Max_Loon : " + FormatGetal(r.Max_Loon))
@@ -88,8 +89,8 @@ void TZorbLb::SchrijfDiagnoseRapport() const {
       } else if (ExistComponent(g.Id, g.Groep)) {
         const TVastComponent* vast = GetVastComponent(g.Id, g.Groep);
         const std::string naam = vast != nullptr ? vast->Naam : GetRelatieveComponent(g.Id, g.Groep)->Naam;
-        grondslagen += IdTekst(g.Id, g.Groep) + " [" + Trim(naam) + "] : " +
-                       FormatGetal(BepaalWaardeVanId(g.Id, g.Groep, -1));
+        grondslagen += IdTekst(g.Id, g.Groep) + " [" + Trim(naam) +
+                       "] : " + FormatGetal(BepaalWaardeVanId(g.Id, g.Groep, -1));
       } else {
         grondslagen += IdTekst(g.Id, g.Groep) + " : * BESTAAT NIET *";
       }

@@ -21,8 +21,8 @@ enum class MeldingId {
   AF004,
   AF005,
   AF007,
-  AF008Scholing,   // low-wage reduction nil because of the education reduction
-  AF008Afgetopt,   // code 109 allowance capped
+  AF008Scholing,  // low-wage reduction nil because of the education reduction
+  AF008Afgetopt,  // code 109 allowance capped
   AF009,
   AF010,
   SP001,
@@ -45,7 +45,8 @@ inline constexpr std::array<MeldingTekst, 19> kMeldingTeksten{{
      "LB001: U kunt voor {0} de voordeelregel toepassen. Het verschil in af te dragen loonbelasting is {1}."},
     {MeldingId::LB002, "LB002", "LB002: De maximale loonbelasting is bereikt."},
     {MeldingId::LB003, "LB003",
-     "LB003: Uiterlijk 30 april 2010 moet € {0} overgemaakt zijn aan SOH, en € {1} gemeld zijn bij de Belastingdienst."},
+     "LB003: Uiterlijk 30 april 2010 moet € {0} overgemaakt zijn aan SOH, en € {1} gemeld zijn bij de "
+     "Belastingdienst."},
     {MeldingId::LB004, "LB004",
      "LB004: Op {0} is herleidingsregel A (premie) toegepast, op {1} herleidingsregel B (belasting)."},
     {MeldingId::AF001, "AF001", "AF001: De afdrachtvermindering lage lonen kan toegepast worden."},
@@ -58,7 +59,8 @@ inline constexpr std::array<MeldingTekst, 19> kMeldingTeksten{{
      "AF008: Afdrachtvermindering lage lonen is nul vanwege de hoge afdrachtvermindering scholing."},
     {MeldingId::AF008Afgetopt, "AF008", "AF008 {0} is {1} hoger dan toegestaan. De waarde is afgetopt."},
     {MeldingId::AF009, "AF009",
-     "AF009 {0} is {1} hoger dan toegestaan. Geef dit bedrag op bij de bovenmatige vergoeding (brutolooncomponent)."},
+     "AF009 {0} is {1} hoger dan toegestaan. Geef dit bedrag op bij de bovenmatige vergoeding "
+     "(brutolooncomponent)."},
     {MeldingId::AF010, "AF010", "AF010 {0} is niet toegestaand voor dit tijdvak."},
     {MeldingId::SP001, "SP001", "SP001 Het maximum van de spaarloon{0}regeling is bereikt."},
     {MeldingId::SP004, "SP004",
@@ -67,7 +69,8 @@ inline constexpr std::array<MeldingTekst, 19> kMeldingTeksten{{
     {MeldingId::BR002, "BR002",
      "BR002: De gevonden werkgeverslast voor {0} wijkt {1} af van het gezochte loon."},
     {MeldingId::KleineBanen, "", "Kleinebanenregeling toegepast (Maximum: € {0})."},
-    {MeldingId::AlleenBruto, "", "Component {0} mag alleen een bruto-bedrag zijn vanwege andere instellingen."},
+    {MeldingId::AlleenBruto, "",
+     "Component {0} mag alleen een bruto-bedrag zijn vanwege andere instellingen."},
 }};
 
 // The message line with its arguments filled in. Throws std::out_of_range

@@ -11,8 +11,8 @@
 namespace tavinor::calc {
 namespace {
 
-constexpr double kVolleWeek = 36;       // hours that count as a full week
-constexpr double kVolleWeek311298 = 32; // the same for the 31-12-1998 regime
+constexpr double kVolleWeek = 36;        // hours that count as a full week
+constexpr double kVolleWeek311298 = 32;  // the same for the 31-12-1998 regime
 constexpr double kGeenGrens = 999999999;
 
 double Op(double x) { return RondAfNaarBoven(2, x); }
@@ -38,8 +38,8 @@ void Bereken(const AfdrachtInvoer& in, AfdrachtUitkomst& out) {
   // Long-term unemployed.
   {
     const double maximum = tables::kUnemployedMaximumYearly.At(Y);
-    const double maandgrens =
-        in.AfdrachtWerk50plus ? tables::kUnemployed50PlusLimitMonthly.At(Y) : tables::kUnemployedLimitMonthly.At(Y);
+    const double maandgrens = in.AfdrachtWerk50plus ? tables::kUnemployed50PlusLimitMonthly.At(Y)
+                                                    : tables::kUnemployedLimitMonthly.At(Y);
     const double grens = Op(HeleEuros(maandgrens * 12) / F);
     const double waarde = Op(maximum / E);
     const double uren = in.AfdrachtWerk311298 ? std::min(h, kVolleWeek311298) : h;
@@ -50,20 +50,28 @@ void Bereken(const AfdrachtInvoer& in, AfdrachtUitkomst& out) {
 
   // Education.
   if (!(in.AfdrachtSchoolKorting && in.leeftijd < 23 && Y <= 2003)) {
-    const double basis = Y == 2012 && !in.AfdrachtSchool25GrensJn ? tables::kEducationBaseAmount2012WithoutAgeLimit
-                                                                  : tables::kEducationBaseAmount.At(Y);
+    const double basis = Y == 2012 && !in.AfdrachtSchool25GrensJn
+                             ? tables::kEducationBaseAmount2012WithoutAgeLimit
+                             : tables::kEducationBaseAmount.At(Y);
     const double A = tables::kEducationAmountA.At(Y);
     const double B = tables::kEducationAmountB.At(Y);
     const double perEvc = tables::kAmountPerEvcProcedure.At(Y);
     out.AfSchoolGrens = Half(h * Op(HeleEuros(tables::kEducationLimitMonthly.At(Y) * 12) / F) / kVolleWeek);
-    if (!in.AfdrachtSchoolKorting && (!in.AfdrachtSchool25GrensJn || in.leeftijd >= 25)) out.AfSchoolGrens = kGeenGrens;
+    if (!in.AfdrachtSchoolKorting && (!in.AfdrachtSchool25GrensJn || in.leeftijd >= 25))
+      out.AfSchoolGrens = kGeenGrens;
     double N = 0;
-    if (!in.AfSchoolJn) N = 0;
-    else if (in.AfdrachtSchoolCombiStage) N = A + B;
-    else if (in.AfdrachtSchoolCombi) N = basis + A;
-    else if (in.AfdrachtSchoolKorting) N = A;
-    else if (in.AfdrachtSchoolStage) N = B;
-    else N = basis;
+    if (!in.AfSchoolJn)
+      N = 0;
+    else if (in.AfdrachtSchoolCombiStage)
+      N = A + B;
+    else if (in.AfdrachtSchoolCombi)
+      N = basis + A;
+    else if (in.AfdrachtSchoolKorting)
+      N = A;
+    else if (in.AfdrachtSchoolStage)
+      N = B;
+    else
+      N = basis;
     const double Q = in.AfSchoolEVC >= 1 && !in.AfSchoolEvc1x ? in.AfSchoolEVC * perEvc : 0;
     const double R = N + Q;
     double waarde = Half(h * Op(R / E) / kVolleWeek);
@@ -139,8 +147,10 @@ void TZorbLb::BerekenAfdrachtverminderingen() {
   const double toetsloon = AfdrachtAfwijkendLoonLB != 0 ? AfdrachtAfwijkendLoonLB : lLoonLbNormaal;
   AfdrachtInvoer in = AfdrachtInvoerVanObject(toetsloon);
 
-  // A trial run tells whether the low-wage reduction would apply.
-  if (!AfLaagJn) {
+  // A trial run tells whether the low-wage reduction would apply (only in
+  // the years that have one).
+  if (!AfLaagJn && lJaar >= tables::kFirstYear && lJaar <= tables::kLastYear &&
+      tables::kLowWageMaximumYearly.At(lJaar) != 0) {
     AfdrachtInvoer proef = in;
     proef.AfLaagJn = true;
     AfdrachtUitkomst proefUit;
@@ -158,7 +168,7 @@ void TZorbLb::BerekenAfdrachtverminderingen() {
 
   if (AfLaagJn && lAfdracht.AfLaagWaarde == 0) {
     AddMelding(Melding(lAfdracht.AfSchoolWaarde > 0 && AfdrachtSchoolCombi ? MeldingId::AF008Scholing
-                                                                          : MeldingId::AF002));
+                                                                           : MeldingId::AF002));
   }
   if (AfWerkJn && lAfdracht.AfWerkWaarde == 0) AddMelding(Melding(MeldingId::AF004));
   if (AfSchoolJn && lAfdracht.AfSchoolWaarde == 0) AddMelding(Melding(MeldingId::AF005));

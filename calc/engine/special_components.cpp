@@ -94,7 +94,8 @@ void TZorbLb::BerekenLoonSvw() {
     }
   }
   lLoonSvw = W;
-  lLoonSvwNormaal = lVCColl.TotaalSlnwWaarde(kSlnwLoonSvw, true) + lRCColl.TotaalSlnwWaarde(kSlnwLoonSvw, true);
+  lLoonSvwNormaal =
+      lVCColl.TotaalSlnwWaarde(kSlnwLoonSvw, true) + lRCColl.TotaalSlnwWaarde(kSlnwLoonSvw, true);
 }
 
 void TZorbLb::BerekenSplitsComponent() {

@@ -28,8 +28,8 @@ void TZorbLb::PasKleineBanenRegelingToe() {
   // Without a period (a table outside 0 … 5) there is no period maximum.
   if (lTijdfactor == 0) return;
   const int leeftijd = std::clamp(lLeeftijd, tables::kSmallJobsFirstAge, tables::kSmallJobsLastAge);
-  const double maand =
-      tables::kSmallJobsMonthlyMaximum.At(lJaar)[static_cast<std::size_t>(leeftijd - tables::kSmallJobsFirstAge)];
+  const double maand = tables::kSmallJobsMonthlyMaximum.At(
+      lJaar)[static_cast<std::size_t>(leeftijd - tables::kSmallJobsFirstAge)];
   double maximum = maand * 12 / lTijdfactor;
   if (Tijdvak == 0 && DagenSvw > 1) maximum *= DagenSvw;
   maximum = RoundToCentsHalfAwayFromZero(maximum);
@@ -54,18 +54,28 @@ void TZorbLb::BerekenZvwLoon() {
   // Premiums on the Zvw wage: without SVW days they are worked out on the day table.
   for (TRelatiefComponent& rc : lRCColl) {
     if (!rc.HeeftZvwGrondslag()) continue;
+    if (DagenSvw != 0) {
+      rc.Berekenen();
+      continue;
+    }
     const int tijdvak = Tijdvak;
-    if (DagenSvw == 0) Tijdvak = 0;
+    const double factoren[] = {lTijdfactor, lTijdfactor261, lTijdFactorExact, lTijdFactorZonderVakbon};
+    Tijdvak = 0;
     BepaalTijdfactoren();
+    auto herstel = [&] {
+      Tijdvak = tijdvak;
+      lTijdfactor = factoren[0];
+      lTijdfactor261 = factoren[1];
+      lTijdFactorExact = factoren[2];
+      lTijdFactorZonderVakbon = factoren[3];
+    };
     try {
       rc.Berekenen();
     } catch (...) {
-      Tijdvak = tijdvak;
-      BepaalTijdfactoren();
+      herstel();
       throw;
     }
-    Tijdvak = tijdvak;
-    BepaalTijdfactoren();
+    herstel();
   }
 }
 
@@ -78,10 +88,10 @@ void TZorbLb::VoordeelCheck(TLoonComponent& X, double N, double& V) {
     return;
   }
   Currency ak;
-  const double tabel = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn,
-                                     Herleiding, Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw,
-                                     Currency::FromDouble(N + X.LoonLb()))
-                           .ToDouble();
+  const double tabel =
+      BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn, Herleiding,
+                    Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, Currency::FromDouble(N + X.LoonLb()))
+          .ToDouble();
   const double D = tabel - lLbNormaal - X.Lb();
   if (D <= -0.01 && Herleiding != kHerleidingStudent) {
     V += X.LoonLb();
@@ -205,16 +215,16 @@ void TZorbLb::BerekenLoonbelasting() {
       Currency akB;
       const Currency A = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, akA, WaJongKorting, AnoniemJn, 1,
                                        Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, loon);
-      const Currency B = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, akB, WaJongKorting, AnoniemJn, 3,
-                                       Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw,
-                                       Currency::FromDouble(binnenland));
+      const Currency B =
+          BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, akB, WaJongKorting, AnoniemJn, 3, Tabelkleur,
+                        lEinddatum, GeboorteDatum, DagenSvw, Currency::FromDouble(binnenland));
       lLbNormaal = (A + B).ToDouble();
       lArbeidskorting = (akA + akB).ToDouble();
       AddMelding(Melding(MeldingId::LB004,
                          {FormatBedragMetScheiding(lLoonLbNormaal), FormatBedragMetScheiding(binnenland)}));
     } else {
-      lLbNormaal = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn, Herleiding,
-                                 Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, loon)
+      lLbNormaal = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn,
+                                 Herleiding, Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, loon)
                        .ToDouble();
       lArbeidskorting = ak.ToDouble();
     }

@@ -51,7 +51,7 @@ TVastComponent& TZorbLb::AddVasteComponent() { return lVCColl.Add(); }
 TRelatiefComponent& TZorbLb::AddRelatieveComponent() { return lRCColl.Add(); }
 
 TRelatiefComponent& TZorbLb::AddRelatieveComponentMetFactoren(double SvwFactor, double LbFactor,
-                                                               double NettoFactor, double WgLastenfactor) {
+                                                              double NettoFactor, double WgLastenfactor) {
   TRelatiefComponent& component = lRCColl.Add();
   SetFactoren(component, SvwFactor, LbFactor, NettoFactor, WgLastenfactor);
   return component;
@@ -224,7 +224,8 @@ bool TZorbLb::BerekenLb() {
 
 void TZorbLb::InitBrutowaarden() {
   for (TVastComponent& v : lVCColl) {
-    const bool later = v.BNW != kBnwBruto || v.ByzComponent == 108 || v.ByzComponent == 106 || v.BuitenNettoBruto;
+    const bool later =
+        v.BNW != kBnwBruto || v.ByzComponent == 108 || v.ByzComponent == 106 || v.BuitenNettoBruto;
     v.SetBrutoWaarde(later ? 0 : v.Waarde);
   }
 }
@@ -239,43 +240,53 @@ bool TZorbLb::HeeftGewoneBrutoComponent() const {
   return false;
 }
 
-void TZorbLb::ControleerGrondslagen() const {
-  // The relative component a base entry points at, when no fixed component has that pair.
+std::vector<const TRelatiefComponent*> TZorbLb::GelezenComponenten(const TRelatiefComponent& c,
+                                                                   bool metVerwijzingen) const {
+  // The relative component a pair points at, when no fixed component has that pair.
   auto doel = [this](int id, int groep) -> const TRelatiefComponent* {
     if (lVCColl.Find(id, groep) != nullptr) return nullptr;
     return lRCColl.Find(id, groep);
   };
-  // Components that the base list of c reads, directly or through nested lists.
-  auto verwijzingen = [&](const TRelatiefComponent& c) {
-    std::vector<const TRelatiefComponent*> out;
-    const bool som = c.Id == kSomVanWaardenId && c.Groep == kSomVanWaardenGroep;
-    std::vector<const TRelatiefComponent*> open{&c};
-    while (!open.empty()) {
-      const TRelatiefComponent* x = open.back();
-      open.pop_back();
-      for (const TRelatiefComponent& base : x->Grondslagen()) {
-        const bool marker = (base.Id == kLoonSvwId && base.Groep == kLoonSvwGroep) ||
-                            (base.Id == kZvwLoonId && base.Groep == kZvwLoonGroep);
-        if (marker) continue;
-        if (base.IsGrondslag || (som && x == &c)) {
-          if (const TRelatiefComponent* target = doel(base.Id, base.Groep)) out.push_back(target);
-        } else {
-          open.push_back(&base);
-        }
+  std::vector<const TRelatiefComponent*> out;
+  auto voegToe = [&](int id, int groep) {
+    if (const TRelatiefComponent* target = doel(id, groep)) out.push_back(target);
+  };
+  const bool som = c.Id == kSomVanWaardenId && c.Groep == kSomVanWaardenGroep;
+  std::vector<const TRelatiefComponent*> open{&c};
+  while (!open.empty()) {
+    const TRelatiefComponent* x = open.back();
+    open.pop_back();
+    if (metVerwijzingen) {
+      if (x->MinusId != 0 || x->MinusGroep != 0) voegToe(x->MinusId, x->MinusGroep);
+      if (x->MaxLoonLbWaardeJn) voegToe(x->MaxLoonLbId, x->MaxLoonLbGroep);
+    }
+    for (const TRelatiefComponent& base : x->Grondslagen()) {
+      const bool marker = (base.Id == kLoonSvwId && base.Groep == kLoonSvwGroep) ||
+                          (base.Id == kZvwLoonId && base.Groep == kZvwLoonGroep);
+      if (marker) continue;
+      if (base.IsGrondslag || (som && x == &c)) {
+        voegToe(base.Id, base.Groep);
+        if (metVerwijzingen && base.IsGrondslag) open.push_back(&base);  // its own references
+      } else {
+        open.push_back(&base);
       }
     }
-    return out;
-  };
+  }
+  return out;
+}
+
+void TZorbLb::ControleerGrondslagen() const {
   // Depth-first search; a component met again while still on the path closes a circle.
   enum class Staat { Nieuw, OpPad, Klaar };
   std::map<const TRelatiefComponent*, Staat> staat;
   std::function<void(const TRelatiefComponent&)> bezoek = [&](const TRelatiefComponent& c) {
     staat[&c] = Staat::OpPad;
-    for (const TRelatiefComponent* next : verwijzingen(c)) {
+    for (const TRelatiefComponent* next : GelezenComponenten(c, false)) {
       const Staat s = staat.count(next) ? staat[next] : Staat::Nieuw;
       if (s == Staat::OpPad) {
-        throw std::logic_error("De grondslagen van component " + next->Naam + " (" + std::to_string(next->Id) +
-                               "." + std::to_string(next->Groep) + ") verwijzen terug naar die component.");
+        throw std::logic_error("De grondslagen van component " + next->Naam + " (" +
+                               std::to_string(next->Id) + "." + std::to_string(next->Groep) +
+                               ") verwijzen terug naar die component.");
       }
       if (s == Staat::Nieuw) bezoek(*next);
     }
@@ -283,6 +294,22 @@ void TZorbLb::ControleerGrondslagen() const {
   };
   for (const TRelatiefComponent& c : lRCColl) {
     if (!staat.count(&c)) bezoek(c);
+  }
+}
+
+void TZorbLb::BepaalHerhaling() {
+  std::map<const TRelatiefComponent*, int> positie;
+  int i = 0;
+  for (const TRelatiefComponent& c : lRCColl) positie.emplace(&c, i++);
+  lHerhaalBijWijziging.assign(static_cast<std::size_t>(lRCColl.Count()), 0);
+  i = 0;
+  for (const TRelatiefComponent& lezer : lRCColl) {
+    for (const TRelatiefComponent* gelezen : GelezenComponenten(lezer, true)) {
+      const auto it = positie.find(gelezen);
+      if (it != positie.end() && i <= it->second)
+        lHerhaalBijWijziging[static_cast<std::size_t>(it->second)] = 1;
+    }
+    ++i;
   }
 }
 
@@ -297,6 +324,7 @@ void TZorbLb::VoerBerekeningUit() {
   std::vector<std::string> snapshot = lMeldingen;
   try {
     ControleerGrondslagen();
+    BepaalHerhaling();
     if (HeeftGewoneBrutoComponent()) {
       RekenDoor();
     } else {
@@ -326,13 +354,18 @@ void TZorbLb::VoerBerekeningUit() {
 }
 
 void TZorbLb::BerekenRelatieveComponenten() {
-  // Sweep until no premium changes; the bases form no circle (checked before
-  // the run), so this settles, and the round limit guards against a premium
-  // that keeps moving through MinusId references.
+  // Sweep until no premium changes. A change read only by components later
+  // in the same sweep is already taken up, so it needs no further sweep (the
+  // sweep would find nothing new). The bases form no circle (checked before
+  // the run), so this settles; the round limit guards against a premium that
+  // keeps moving through MinusId references.
+  const bool bekend = lHerhaalBijWijziging.size() == static_cast<std::size_t>(lRCColl.Count());
   for (int sweep = 0; sweep < kMaxRondes; ++sweep) {
     bool changed = false;
+    std::size_t i = 0;
     for (TRelatiefComponent& rc : lRCColl) {
-      if (rc.Berekenen()) changed = true;
+      if (rc.Berekenen() && (!bekend || lHerhaalBijWijziging[i])) changed = true;
+      ++i;
     }
     if (!changed) break;
   }

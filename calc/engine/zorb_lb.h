@@ -52,8 +52,8 @@ class TZorbLb {
     return component;
   }
   TRelatiefComponent& AddRelatieveComponent();
-  TRelatiefComponent& AddRelatieveComponentMetFactoren(double SvwFactor, double LbFactor,
-                                                        double NettoFactor, double WgLastenfactor);
+  TRelatiefComponent& AddRelatieveComponentMetFactoren(double SvwFactor, double LbFactor, double NettoFactor,
+                                                       double WgLastenfactor);
   // The first component with this pair, or null.
   TVastComponent* GetVastComponent(int Id, int Groep) const { return lVCColl.Find(Id, Groep); }
   TRelatiefComponent* GetRelatieveComponent(int Id, int Groep) const { return lRCColl.Find(Id, Groep); }
@@ -111,9 +111,9 @@ class TZorbLb {
   bool ArtiestJn = false;
   bool WaJongKorting = false;
   bool ZfwJn = false;
-  double LbPhPerc = 0;      // fixed wage tax percentage (in percent)
-  Currency Salarysplit;     // share of the wage taxed abroad (a fraction)
-  double llvkorting = 0;    // life-course leave credit of the period
+  double LbPhPerc = 0;    // fixed wage tax percentage (in percent)
+  Currency Salarysplit;   // share of the wage taxed abroad (a fraction)
+  double llvkorting = 0;  // life-course leave credit of the period
   double Min23Loon = 0;
   int Regel35 = 0;
   double Regel35Max = 0;
@@ -148,11 +148,11 @@ class TZorbLb {
   bool AfdrachtSchoolStage = false;
   bool AfdrachtSchoolCombiStage = false;
   bool AfdrachtSchool25GrensJn = false;
-  int AfSchoolEVC = 0;          // number of EVC procedures
-  bool AfSchoolEvc1x = false;   // EVC amount granted once, not prorated
+  int AfSchoolEVC = 0;         // number of EVC procedures
+  bool AfSchoolEvc1x = false;  // EVC amount granted once, not prorated
   bool AfdrachtWerk50plus = false;
   bool AfdrachtWerk311298 = false;
-  int AfdrachtZeevaart = 0;     // 0 none, 1 10 %, 2 40 %, other: the value set by the client
+  int AfdrachtZeevaart = 0;  // 0 none, 1 10 %, 2 40 %, other: the value set by the client
   double AfdrachtAfwijkendLoonLB = 0;
   double AfKinderTotaal = 0;
   double AfKinderEb = 0;
@@ -228,8 +228,15 @@ class TZorbLb {
   void BepaalTijdfactoren();
   void InitBrutowaarden();
   bool HeeftGewoneBrutoComponent() const;
+  // The relative components that c reads: through its bases (with the
+  // MinusId and LB-cap references of c and its bases when metVerwijzingen).
+  std::vector<const TRelatiefComponent*> GelezenComponenten(const TRelatiefComponent& c,
+                                                            bool metVerwijzingen) const;
   // Throws std::logic_error when the bases of a relative component lead back to it.
   void ControleerGrondslagen() const;
+  // Marks the relative components whose change needs another sweep: those
+  // read by themselves or by a component before them in collection order.
+  void BepaalHerhaling();
   void BerekenRelatieveComponenten();
 
   // Wage tax step (wage_tax_step.cpp).
@@ -260,6 +267,7 @@ class TZorbLb {
   std::vector<std::string> lMeldingen;
   TVasteComponenten lVCColl;
   TRelatiefComponenten lRCColl;
+  std::vector<char> lHerhaalBijWijziging;  // per relative component, for this run
 
   Date lEinddatum = 0;
   double lByzLbPct = 0;

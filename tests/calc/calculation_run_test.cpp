@@ -104,7 +104,8 @@ TEST_F(CalculationRun, UnreachableTargetsLeaveOneLineAndNoMessageOfThePasses) {
   Vast(*z, "Last", 100, 0, 0, 0, 0).BNW = kBnwWerkgeverslast;
   ASSERT_TRUE(z->BerekenLb());
   ASSERT_EQ(z->Meldingen().size(), 3u);
-  EXPECT_EQ(z->Meldingen()[0], "BR001: Het gevonden nettoloon voor Netto wijkt 100.00 af van het gezochte loon.");
+  EXPECT_EQ(z->Meldingen()[0],
+            "BR001: Het gevonden nettoloon voor Netto wijkt 100.00 af van het gezochte loon.");
   EXPECT_EQ(z->Meldingen()[1],
             "BR002: De gevonden werkgeverslast voor Last wijkt 100.00 af van het gezochte loon.");
   EXPECT_EQ(z->Meldingen()[2].substr(0, 6), "LB004:");
@@ -151,9 +152,10 @@ TEST_F(CalculationRun, MessagesAccumulateUntilClearData) {
   buiten.BNW = kBnwNetto;
   buiten.BuitenNettoBruto = true;
   ASSERT_TRUE(z->BerekenLb());
-  const Texts eenRun{"AF004: Toetsloon te hoog voor afdrachtvermindering langdurig werklozen.",
-                     "Component Netto-uitkering mag alleen een bruto-bedrag zijn vanwege andere instellingen.",
-                     "AF004: Toetsloon te hoog voor afdrachtvermindering langdurig werklozen."};
+  const Texts eenRun{
+      "AF004: Toetsloon te hoog voor afdrachtvermindering langdurig werklozen.",
+      "Component Netto-uitkering mag alleen een bruto-bedrag zijn vanwege andere instellingen.",
+      "AF004: Toetsloon te hoog voor afdrachtvermindering langdurig werklozen."};
   // The final pass adds the component as gross, after its message.
   EXPECT_EQ(z->Meldingen(), (Texts{eenRun[1], eenRun[2]}));
   EXPECT_DOUBLE_EQ(buiten.BrutoWaarde(), 50);
@@ -165,8 +167,9 @@ TEST_F(CalculationRun, MessagesAccumulateUntilClearData) {
   z->llvkorting = 10;
   z->ClearData();
   EXPECT_TRUE(z->Meldingen().empty());
-  for (double result : {z->LoonSvw(), z->LbNormaal(), z->LbByz(), z->LoonLbNormaal(), z->LoonLbByz(),
-                        z->Nettoloon(), z->Wglasten(), z->Eindheffingen(), z->Arbeidskorting(), z->llvkorting}) {
+  for (double result :
+       {z->LoonSvw(), z->LbNormaal(), z->LbByz(), z->LoonLbNormaal(), z->LoonLbByz(), z->Nettoloon(),
+        z->Wglasten(), z->Eindheffingen(), z->Arbeidskorting(), z->llvkorting}) {
     EXPECT_EQ(result, 0);
   }
   // Inputs, components and prepared percentages stay.
@@ -281,7 +284,8 @@ TEST_F(CalculationRun, DiagnosticReportWhenItsFileExists) {
       "<tr><td>Premie</td><td>2.0</td><td>62.56</td><td>2137.44</td><td>1137.44</td><td>Perc : 5.500</td>"
       "<td>Franchise : 12000</td><td>Min_Loon : 0</td><td>Max_Loon : 0</td><td>DagBedragen : Nee</td>"
       "<td>CumulPremie : 0</td><td>Cumulperiode : 0</td>"
-      "<td>Loon SVW : 937.44<BR>Nominaal : 200<BR>1.0 [Salaris] : 1000<BR>9.0 : * BESTAAT NIET *<BR></td></tr>\r\n"
+      "<td>Loon SVW : 937.44<BR>Nominaal : 200<BR>1.0 [Salaris] : 1000<BR>9.0 : * BESTAAT NIET "
+      "*<BR></td></tr>\r\n"
       "<tr><td>Vast</td><td>3.0</td><td>(Nomi) 12.50</td><td>Perc : 0.000</td><td>Franchise : 0</td>"
       "<td>Min_Loon : 0</td><td>Max_Loon : 0</td><td>DagBedragen : Nee</td><td>CumulPremie : 0</td>"
       "<td>Cumulperiode : 0</td><td></td></tr>\r\n"

@@ -89,11 +89,10 @@ TEST_F(Components, FinalLevyRoundsToCentsHalfAwayFromZero) {
   struct Case {
     double pct, bruto, levy;
   } cases[] = {
-      {20, 100, 20.00},
-      {20, 12.3425, 2.47},    // 2.4685
-      {20, -12.3425, -2.47},  // away from zero for a negative gross too
-      {20, 12.3424, 2.47},    // 2.46848
-      {15, 10.01, 1.50},      // 1.5015
+      {20, 100, 20.00},      {20, 12.3425, 2.47},  // 2.4685
+      {20, -12.3425, -2.47},                       // away from zero for a negative gross too
+      {20, 12.3424, 2.47},                         // 2.46848
+      {15, 10.01, 1.50},                           // 1.5015
       {0, 500, 0},
   };
   auto z = Maand();
@@ -183,7 +182,8 @@ TEST_F(Components, PremiumWageOfOneBase) {
   }
   double g = 0;
   double f = 0;
-  EXPECT_THROW(r.BerekenEenPremieloon(2100, 20, 0, 0, 0, 0, 21, true, false, true, true, g, f), std::logic_error);
+  EXPECT_THROW(r.BerekenEenPremieloon(2100, 20, 0, 0, 0, 0, 21, true, false, true, true, g, f),
+               std::logic_error);
   // Rounding the franchise and maximum to cents of the period: 20000 / 12 → 1666.66.
   EXPECT_DOUBLE_EQ(r.BerekenEenPremieloon(2052, 0, 0, 20000, 0, 0, 1.0 / 12, false, false, true, true, g, f),
                    1666.66);

@@ -32,8 +32,8 @@ inline TVastComponent& Vast(TZorbLb& z, const char* naam, double waarde, double 
 }
 
 // A relative component: pct % of the bases, yearly franchise and maximum.
-inline TRelatiefComponent& Relatief(TZorbLb& z, const char* naam, double pct, double franchise, double maxLoon,
-                                    double svw, double lb, double netto, double wg) {
+inline TRelatiefComponent& Relatief(TZorbLb& z, const char* naam, double pct, double franchise,
+                                    double maxLoon, double svw, double lb, double netto, double wg) {
   TRelatiefComponent& r = z.AddRelatieveComponentMetFactoren(svw, lb, netto, wg);
   r.Naam = naam;
   r.SetPercentage(pct);

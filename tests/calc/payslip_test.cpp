@@ -274,7 +274,8 @@ TEST_F(Payslip, SavingsAndCappedAllowances) {
     Vast(*z2003, "Winstdeling", 2000, 0, 0, -1, 0).ByzComponent = 101;
     ASSERT_TRUE(z2003->BerekenLb());
     EXPECT_DOUBLE_EQ(z2003->VCColl().Item(0).BrutoWaarde(), 1576);
-    EXPECT_EQ(z2003->Meldingen(), Texts{"SP001 Het maximum van de spaarloon-/winstdelingsregeling is bereikt."});
+    EXPECT_EQ(z2003->Meldingen(),
+              Texts{"SP001 Het maximum van de spaarloon-/winstdelingsregeling is bereikt."});
   }
   {
     SCOPED_TRACE("codes 109 and 110");
