@@ -39,6 +39,13 @@ const std::shared_ptr<TVastComponent>& TVasteComponenten::SharedItem(int index) 
   return lColl[static_cast<std::size_t>(index)];
 }
 
+std::shared_ptr<TVastComponent> TVasteComponenten::Share(const TVastComponent& component) const {
+  for (const auto& item : lColl) {
+    if (item.get() == &component) return item;
+  }
+  return nullptr;
+}
+
 TVastComponent* TVasteComponenten::Find(int id, int groep) const {
   for (const auto& component : lColl) {
     if (component->Id == id && component->Groep == groep) return component.get();
@@ -89,6 +96,13 @@ TRelatiefComponent& TRelatiefComponenten::Item(int index) const { return *Shared
 const std::shared_ptr<TRelatiefComponent>& TRelatiefComponenten::SharedItem(int index) const {
   if (index < 0 || index >= Count()) IndexOutOfRange(index);
   return lColl[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<TRelatiefComponent> TRelatiefComponenten::Share(const TRelatiefComponent& component) const {
+  for (const auto& item : lColl) {
+    if (item.get() == &component) return item;
+  }
+  return nullptr;
 }
 
 TRelatiefComponent* TRelatiefComponenten::Find(int id, int groep) const {

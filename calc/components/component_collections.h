@@ -95,6 +95,9 @@ class TVasteComponenten {
   // Throws std::out_of_range for an index outside 0 … Count − 1.
   TVastComponent& Item(int index) const;
   const std::shared_ptr<TVastComponent>& SharedItem(int index) const;
+  // Shared ownership of a component of this collection (for holders that
+  // must keep it alive); null when it is not in the collection.
+  std::shared_ptr<TVastComponent> Share(const TVastComponent& component) const;
   // The first component with this pair, or null.
   std::shared_ptr<TVastComponent> ItemId(int id, int groep) const;
   TVastComponent* Find(int id, int groep) const;
@@ -139,6 +142,7 @@ class TRelatiefComponenten {
   int Count() const { return static_cast<int>(lColl.size()); }
   TRelatiefComponent& Item(int index) const;
   const std::shared_ptr<TRelatiefComponent>& SharedItem(int index) const;
+  std::shared_ptr<TRelatiefComponent> Share(const TRelatiefComponent& component) const;
   std::shared_ptr<TRelatiefComponent> ItemId(int id, int groep) const;
   TRelatiefComponent* Find(int id, int groep) const;
 

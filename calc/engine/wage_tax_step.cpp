@@ -141,11 +141,13 @@ void TZorbLb::BerekenLoonbelasting() {
   double V = 0;
 
   // The maximum of the year object; 999999 when the conversion rule has none.
+  // 999999 means there is no maximum, so it caps nothing.
   const double M = jaarobject.MaximumLoonbelasting(GeboorteDatum, lEinddatum, Tariefgroep, Tabelkleur,
                                                    Herleiding, WaJongKorting, N + S);
+  const bool heeftMaximum = M < tables::kNoMaximum;
   // Special tax within what is left of the maximum; the rest is used up by it.
   auto binnenMaximum = [&](TLoonComponent& c) {
-    if (c.Lb() + T > M) {
+    if (heeftMaximum && c.Lb() + T > M) {
       c.SetLb(std::max(0.0, M - T));
       maximumBereikt = true;
     }
@@ -228,7 +230,7 @@ void TZorbLb::BerekenLoonbelasting() {
                        .ToDouble();
       lArbeidskorting = ak.ToDouble();
     }
-    if (T + lLbNormaal > M) {
+    if (heeftMaximum && T + lLbNormaal > M) {
       lLbNormaal = std::max(0.0, M - T);
       maximumBereikt = true;
     }

@@ -72,7 +72,9 @@ TEST_F(Components, CollectionsEnumerateAndClearDetaches) {
   // A component kept by an outside holder outlives Clear, detached.
   TRelatiefComponent& r = z->AddRelatieveComponent();
   r.AddLoonSvwGrondslag();
-  std::shared_ptr<TRelatiefComponent> kept = z->RCColl().SharedItem(0);
+  std::shared_ptr<TRelatiefComponent> kept = z->RCColl().Share(r);
+  EXPECT_EQ(kept, z->RCColl().SharedItem(0));
+  EXPECT_EQ(z->RCColl().Share(r.Grondslagen().Item(0)), nullptr);
   std::shared_ptr<TVastComponent> keptVast = z->VCColl().SharedItem(0);
   z->RCColl().Clear();
   z->VCColl().Clear();

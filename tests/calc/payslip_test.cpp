@@ -127,6 +127,19 @@ TEST_F(Payslip, SpecialPayAndTheAdvantageRule) {
   }
 }
 
+TEST_F(Payslip, SavingsFundPaymentIsReportedWithoutAdvantageAdvice) {
+  auto z = Maand();
+  z->PercentagesBerekenen();
+  z->SetByzLbPct(42);
+  Vast(*z, "Salaris", 2000);
+  TVastComponent& soh = Vast(*z, "Uitkering SOH", 1000);
+  soh.ByzCode = 2;
+  soh.ByzComponent = 126;
+  ASSERT_TRUE(z->BerekenLb());
+  EXPECT_EQ(z->Meldingen(), Texts{"LB003: Uiterlijk 30 april 2010 moet € 580.00 overgemaakt zijn aan SOH, en "
+                                  "€ 420.00 gemeld zijn bij de Belastingdienst."});
+}
+
 TEST_F(Payslip, SpecialTaxAndNormalTaxStayWithinTheMaximum) {
   // Conversion rule 1 has a yearly maximum; far more tax so far this year
   // than the maximum leaves nothing for this period.
@@ -145,6 +158,15 @@ TEST_F(Payslip, SpecialTaxAndNormalTaxStayWithinTheMaximum) {
   EXPECT_DOUBLE_EQ(z->LbNormaal(), 0);
   EXPECT_DOUBLE_EQ(z->LoonLbByz(), 200);
   EXPECT_EQ(z->Meldingen(), Texts{Melding(MeldingId::LB002)});
+
+  // The full conversion rule has no maximum (999999): nothing is capped.
+  auto gewoon = Maand();
+  gewoon->CumulLb = 2000000;
+  gewoon->PercentagesBerekenen();
+  Vast(*gewoon, "Salaris", 2000);
+  ASSERT_TRUE(gewoon->BerekenLb());
+  EXPECT_DOUBLE_EQ(gewoon->LbNormaal(), 402.41);
+  EXPECT_TRUE(gewoon->Meldingen().empty());
 }
 
 TEST_F(Payslip, FixedPercentageStudentSchemeSalarySplitAndLifeCourseCredit) {
