@@ -16,7 +16,7 @@ packages=(
   python3 python3-dev
   # validators and real consumers used by the tests
   qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin
-  xdg-utils
+  xdg-utils valgrind
   # fonts
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf
 )

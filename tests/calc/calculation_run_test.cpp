@@ -81,6 +81,10 @@ TEST_F(CalculationRun, NetAndEmployerCostSearchesFindTheGrossBack) {
       ASSERT_TRUE(net->BerekenLb());
       EXPECT_NEAR(net->Nettoloon(), gross->Nettoloon(), 0.005);
       EXPECT_NEAR(net->VCColl().Item(0).BrutoWaarde(), bruto, 0.05);
+      // A second run on the same object starts from the entered net amount again.
+      const double gevonden = net->VCColl().Item(0).BrutoWaarde();
+      ASSERT_TRUE(net->BerekenLb());
+      EXPECT_DOUBLE_EQ(net->VCColl().Item(0).BrutoWaarde(), gevonden);
       for (const std::string& line : net->Meldingen()) EXPECT_NE(line.substr(0, 2), "BR") << line;
 
       auto cost = Loonstrook(jaar, gross->Wglasten(), kBnwWerkgeverslast);
