@@ -16,8 +16,7 @@ packages=(
   python3 python3-dev
   # validators and real consumers used by the tests
   qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin
-  openssl
-  xdg-utils
+  openssl xdg-utils valgrind
   # fonts
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf
 )
