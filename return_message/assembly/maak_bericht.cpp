@@ -39,11 +39,21 @@ Date DatTdAanm() {
 
 void VerwijderLegeNamespaces(std::string& xml) {
   static constexpr std::string_view kLeeg = " xmlns=\"\"";
-  size_t out = 0;
-  for (size_t in = 0; in < xml.size();) {
-    bool match = in + kLeeg.size() <= xml.size();
-    for (size_t k = 0; match && k < kLeeg.size(); ++k) match = Lower(xml[in + k]) == kLeeg[k];
-    if (match) {
+  const auto matches_at = [&xml](size_t at) {
+    if (at + kLeeg.size() > xml.size()) return false;
+    for (size_t k = 0; k < kLeeg.size(); ++k) {
+      if (Lower(xml[at + k]) != kLeeg[k]) return false;
+    }
+    return true;
+  };
+  // Finds the first occurrence before moving anything: a message as this
+  // system writes it has none, and then the text is only read.
+  size_t in = xml.find(' ');
+  while (in != std::string::npos && !matches_at(in)) in = xml.find(' ', in + 1);
+  if (in == std::string::npos) return;
+  size_t out = in;
+  while (in < xml.size()) {
+    if (xml[in] == ' ' && matches_at(in)) {
       in += kLeeg.size();
     } else {
       xml[out++] = xml[in++];
