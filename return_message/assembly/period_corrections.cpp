@@ -130,8 +130,8 @@ void VulTijdvakcorrectiesNominaal(BuildState& state) {
         // The correction needs the period's dates and collective return.
         throw MessageBuildError("De loongegevens van periode " + std::to_string(record.PeriodeID) +
                                 " van werknemer met sofinummer " + Utf8(werknemer.SofiNr) +
-                                " zijn gewijzigd, maar de aangifte heeft geen collectieve "
-                                "gegevens van die periode.");
+                                " zijn nieuw of gewijzigd, maar de aangifte heeft geen "
+                                "collectieve gegevens van die periode.");
       }
       // The stored collective record matters only to a correction yet to be
       // made; restoring it for every changed employee would cost a lookup each.
