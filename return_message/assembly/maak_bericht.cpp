@@ -108,8 +108,18 @@ void VulTijdvak(BuildState& state) {
   }
 }
 
-Text MaakBericht(TLA_Aangifte& aangifte) {
-  WriteLog("-- Start aanmaken bericht --");
+namespace {
+
+// What a build leaves once its document is gone.
+struct Gebouwd {
+  std::string xml;
+  int32_t totaal_generaal = 0;
+  Text correcties;
+};
+
+// Steps 2 to 7: the document exists only here, so its memory is free again
+// before the text is converted and stored.
+Gebouwd BouwBericht(const TLA_Aangifte& aangifte) {
   BuildState state(aangifte);
 
   WriteLog("* Vul tijdvak");
@@ -125,15 +135,24 @@ Text MaakBericht(TLA_Aangifte& aangifte) {
   WriteLog("* Vul tijdvakcorrecties (nominaal)");
   VulTijdvakcorrectiesNominaal(state);
 
-  std::string xml = state.document.Xml();
-  VerwijderLegeNamespaces(xml);
-  WriteLog("-- Eind aanmaken bericht (totaal generaal: " + std::to_string(state.totaal_generaal) +
-           ") --");
+  Gebouwd gebouwd{state.document.Xml(), state.totaal_generaal, std::move(state.correcties)};
+  VerwijderLegeNamespaces(gebouwd.xml);
+  return gebouwd;
+}
 
-  Text text = rovena::FromUtf8(xml);
+}  // namespace
+
+Text MaakBericht(TLA_Aangifte& aangifte) {
+  WriteLog("-- Start aanmaken bericht --");
+  Gebouwd gebouwd = BouwBericht(aangifte);
+  WriteLog("-- Eind aanmaken bericht (totaal generaal: " +
+           std::to_string(gebouwd.totaal_generaal) + ") --");
+
+  Text text = rovena::FromUtf8(gebouwd.xml);
+  std::string().swap(gebouwd.xml);
   const int32_t id = aangifte.Store().SaveAangifte(aangifte, text);
-  aangifte.TotaalGeneraal = state.totaal_generaal;
-  aangifte.Correcties = std::move(state.correcties);
+  aangifte.TotaalGeneraal = gebouwd.totaal_generaal;
+  aangifte.Correcties = std::move(gebouwd.correcties);
   aangifte.BerichtID = id;
   return text;
 }
