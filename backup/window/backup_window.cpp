@@ -25,7 +25,6 @@
 #include "backup/window/backup_dialogs.h"
 #include "backup/window/backup_line_delegate.h"
 #include "platform/clock/clock.h"
-#include "platform/crashreport/crash_dispatch.h"
 
 // The window's pictures live in a static library: register them once.
 static void InitialiseBackupWindowResources() { Q_INIT_RESOURCE(backup_window); }
@@ -67,6 +66,11 @@ QString DateTimeText(const clock::LocalTime& now) {
 }
 
 }  // namespace
+
+crashreport::Policy CrashPolicy(const std::string& executable_name, const std::string& version) {
+  return crashreport::Policy{texts::kApplicationTitle, "tavinorbackup",
+                             {"BackupError", "TransportError", "RemoteException"}, "", executable_name, version};
+}
 
 TForm1::TForm1(ToolOptions options, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -14,6 +14,7 @@
 #include "backup/core/backup_list.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/interaction.h"
+#include "platform/crashreport/crash_dispatch.h"
 
 class QAction;
 class QLabel;
@@ -32,6 +33,11 @@ inline constexpr int kHelpContext = 507;
 inline constexpr int kClientWidth = 592;
 inline constexpr int kClientHeight = 302;
 inline constexpr int kLineHeight = 13;
+
+// What happens to a failure that escapes a command: the ones the user can act
+// on (a file, a folder, the connection) are told plainly with their own text;
+// anything else leaves a crash report.
+crashreport::Policy CrashPolicy(const std::string& executable_name, const std::string& version);
 
 class TForm1 : public QMainWindow, public Interaction {
   Q_OBJECT

@@ -52,11 +52,7 @@ int main(int argc, char* argv[]) {
   options.executable_name = backup::OwnExecutableName();
   if (options.executable_name.empty()) options.executable_name = std::filesystem::path(argv[0]).filename().string();
 
-  // Failures the user can act on (a file, a folder, the connection) are told
-  // plainly; anything else leaves a crash report.
-  crashreport::ScopedPolicy crash_policy(crashreport::Policy{
-      backup::texts::kApplicationTitle, "tavinorbackup", {"BackupError", "TransportError", "RemoteException"},
-      "", options.executable_name, QT_STRINGIFY(TAVINOR_VERSION)});
+  crashreport::ScopedPolicy crash_policy(backup::CrashPolicy(options.executable_name, QT_STRINGIFY(TAVINOR_VERSION)));
   std::set_terminate([] {
     crashreport::Handle(std::current_exception());
     std::abort();

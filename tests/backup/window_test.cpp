@@ -516,6 +516,28 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   EXPECT_TRUE(messages_.messages().empty());
 }
 
+TEST_F(backup_Window, AFailingRestoreIsToldAndTheWindowGoesOn) {
+  ::setenv("TAVINOR_CRASH_DIR", (root_ / "crash").c_str(), 1);
+  crashreport::ScopedPolicy policy(CrashPolicy("tavinorbackup", "test"));
+  WriteFile(backups_ / "kapot.zip", "geen zip");
+  RememberBackupFolder();
+  auto window = OpenWindow();
+  ClickLine(*window, 0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    messages_.Clear();
+    messages_.QueueAnswer(ui::Answer::Yes);
+    window->popupRestore()->trigger();
+    ASSERT_EQ(messages_.messages().size(), 2u);
+    EXPECT_EQ(messages_.messages()[0].text, texts::ConfirmRestore("kapot.zip"));
+    const ui::Message& failure = messages_.messages()[1];
+    EXPECT_EQ(failure.caption, "Tavinor Backup 2012");
+    EXPECT_EQ(failure.icon, ui::Icon::Error);
+    EXPECT_NE(failure.text.find("kapot.zip"), std::string::npos) << failure.text;
+  }
+  EXPECT_TRUE(window->isVisible());
+  ::unsetenv("TAVINOR_CRASH_DIR");
+}
+
 }  // namespace
 }  // namespace tavinor::backup::testing
 
