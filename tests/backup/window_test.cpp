@@ -516,6 +516,43 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   EXPECT_TRUE(messages_.messages().empty());
 }
 
+TEST_F(backup_Window, OtherFolderAndRestoreFromElsewhereThroughTheirDialogs) {
+  const fs::path usb = root_ / "usb stick";
+  WriteArchive(usb / "kantoor.zip", {"afdel_functie.dbf", "DATABASE.INI"}, "Backup\r\ntavinor");
+  auto window = OpenWindow();
+
+  QString start;
+  auto answered = AnswerDialog<QFileDialog>([&](QFileDialog* dialog) {
+    start = dialog->directory().absolutePath();
+    dialog->setDirectory(Q(usb));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  window->popupOtherFolder()->trigger();
+  ASSERT_TRUE(*answered);
+  EXPECT_EQ(start, Q(backups_));
+  EXPECT_EQ(window->tool().Backuppath(), usb.string() + "/");
+  EXPECT_EQ(window->folderLabel()->text(), Q(usb) + "/");
+  WaitForList(*window);
+  EXPECT_EQ(Lines(*window), QStringList{QStringLiteral("kantoor.zip")});
+
+  // Restoring a backup from yet another place makes that place the backup folder.
+  const fs::path elsewhere = root_ / "elders";
+  fs::create_directories(elsewhere);
+  fs::copy_file(usb / "kantoor.zip", elsewhere / "thuis.zip");
+  answered = AnswerDialog<QFileDialog>([&](QFileDialog* dialog) {
+    start = dialog->directory().absolutePath();
+    dialog->selectFile(Q(elsewhere / "thuis.zip"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  window->restoreElsewhereItem()->trigger();
+  ASSERT_TRUE(*answered);
+  EXPECT_EQ(start, Q(usb));
+  EXPECT_TRUE(messages_.messages().empty());
+  EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), "inhoud van afdel_functie.dbf");
+  EXPECT_EQ(window->tool().Backuppath(), elsewhere.string() + "/");
+  EXPECT_EQ(window->folderLabel()->text(), Q(elsewhere) + "/");
+}
+
 TEST_F(backup_Window, AFailingRestoreIsToldAndTheWindowGoesOn) {
   ::setenv("TAVINOR_CRASH_DIR", (root_ / "crash").c_str(), 1);
   crashreport::ScopedPolicy policy(CrashPolicy("tavinorbackup", "test"));
