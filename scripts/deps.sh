@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libqt6widgets6 libqt6network6 libqt6printsupport6
   libqt6test6 libqt6concurrent6 libqt6svg6 qt6-qpa-plugins
+  qt6-translations-l10n
   python3 python3-dev
   # validators and real consumers used by the tests
   qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin

@@ -50,4 +50,12 @@ std::string BackupSettings::HelpdeskEmail() const {
   return Read("HelpdeskEmail", kDefaultHelpdeskEmail);
 }
 
+std::string BackupSettings::HarveltWebsite() const {
+  return Read("HarveltWebsite", kDefaultHarveltWebsite);
+}
+
+std::string BackupSettings::QuarelWebsite() const {
+  return Read("QuarelWebsite", kDefaultQuarelWebsite);
+}
+
 }  // namespace tavinor::backup

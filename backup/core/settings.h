@@ -28,6 +28,9 @@ class BackupSettings {
   // The helpdesk backup service and the helpdesk's e-mail address.
   std::string HelpdeskUrl() const;
   std::string HelpdeskEmail() const;
+  // The web sites of the Help menu: the calculation module's maker and our own.
+  std::string HarveltWebsite() const;
+  std::string QuarelWebsite() const;
 
   const std::filesystem::path& file() const { return file_; }
   std::string KeyPath() const;  // "Software/Tavinor Backup 2012/<payroll key>"
@@ -39,5 +42,7 @@ class BackupSettings {
 
 inline constexpr const char* kDefaultHelpdeskUrl = "http://helpdesk.quarel.nl:8098/BIN";
 inline constexpr const char* kDefaultHelpdeskEmail = "helpdesk@quarel.nl";
+inline constexpr const char* kDefaultHarveltWebsite = "https://www.harvelt.nl";
+inline constexpr const char* kDefaultQuarelWebsite = "https://www.quarel.nl";
 
 }  // namespace tavinor::backup

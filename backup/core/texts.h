@@ -60,5 +60,9 @@ inline std::string UnsafeEntry(const std::string& entry) {
 inline std::string UnsafeCode(const std::string& code) {
   return "de code \"" + code + "\" bevat tekens die niet in een bestandsnaam mogen staan.";
 }
+// Our own: the help file is not beside the program.
+inline std::string HelpFileMissing(const std::string& file) {
+  return "Het helpbestand \"" + file + "\" kon niet gevonden worden.";
+}
 
 }  // namespace tavinor::backup::texts

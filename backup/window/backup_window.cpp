@@ -1,0 +1,506 @@
+#include "backup/window/backup_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "backup/core/texts.h"
+#include "backup/window/backup_dialogs.h"
+#include "backup/window/backup_line_delegate.h"
+#include "platform/clock/clock.h"
+
+// The window's pictures live in a static library: register them once.
+static void InitialiseBackupWindowResources() { Q_INIT_RESOURCE(backup_window); }
+
+namespace tavinor::backup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file name of a line as found on disk (its bytes need not be UTF-8).
+constexpr int kFileNameRole = Qt::UserRole + 2;
+
+const QColor kMaroon(0x80, 0x00, 0x00);
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QIcon Picture(const char* name) { return QIcon(QStringLiteral(":/backup/") + QLatin1String(name)); }
+
+// A hint shows as the tool tip and in the status bar.
+void SetHint(QAction* action, const char* hint) {
+  action->setToolTip(QString::fromUtf8(hint));
+  action->setStatusTip(QString::fromUtf8(hint));
+}
+
+QLabel* Heading(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, kMaroon);
+  label->setPalette(palette);
+  return label;
+}
+
+// "dd/mm/yy hh:mm:ss", as the status bar's clock shows it.
+QString DateTimeText(const clock::LocalTime& now) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", now.day, now.month, now.year % 100,
+                now.hour, now.minute, now.second);
+  return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+crashreport::Policy CrashPolicy(const std::string& executable_name, const std::string& version) {
+  return crashreport::Policy{texts::kApplicationTitle, "tavinorbackup",
+                             {"BackupError", "TransportError", "RemoteException"}, "", executable_name, version};
+}
+
+TForm1::TForm1(ToolOptions options, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      tool_(std::move(options)) {
+  static const bool resources = (InitialiseBackupWindowResources(), true);
+  (void)resources;
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  // The search thread posts to this window: it ends before the window does.
+  search_.Stop();
+}
+
+void TForm1::FormCreate() {
+  setWindowTitle(Q(texts::kApplicationTitle));
+  setWindowIcon(Picture("tavinorbackup.svg"));
+  setFont(QFont(QStringLiteral("Tahoma"), 8));  // fontconfig offers the nearest face where Tahoma is missing
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateControls();
+  CreateStatusBar();
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+  verzendbackupaanhelpdesk1_->setEnabled(false);
+  tool_.SetUp(*this);
+  instellingen1_->setChecked(tool_.spanning());
+}
+
+void TForm1::CreateActions() {
+  // Tool bar buttons.
+  make_button_ = new QAction(Picture("make.svg"), QStringLiteral("Backup &maken..."), this);
+  SetHint(make_button_, "Backup maken");
+  restore_button_ = new QAction(Picture("restore.svg"), QStringLiteral("Backup uit lijst &terugzetten"), this);
+  SetHint(restore_button_, "Gekozen backup uit lijst terugzetten");
+  restore_button_->setEnabled(false);
+  email_button_ = new QAction(Picture("email.svg"), QStringLiteral("E-mail"), this);
+  SetHint(email_button_, "Backup uit lijst e-mailen");
+  email_button_->setEnabled(false);
+  help_button_ = new QAction(Picture("help.svg"), QStringLiteral("&Helpindex"), this);
+  close_button_ = new QAction(Picture("exit.svg"), QStringLiteral("&Afsluiten"), this);
+  SetHint(close_button_, "Programma verlaten");
+
+  // Main menu items.
+  maken1_ = new QAction(Picture("make.svg"), QStringLiteral("Backup &maken..."), this);
+  SetHint(maken1_, "Backup maken");
+  terugzetten1_ = new QAction(Picture("restore.svg"), QStringLiteral("Backup uit lijst &terugzetten"), this);
+  SetHint(terugzetten1_, "Gekozen backup uit lijst terugzetten");
+  terugzetten1_->setEnabled(false);
+  terug_zetten_dialog_ = new QAction(QStringLiteral("Backup terugzetten..."), this);
+  SetHint(terug_zetten_dialog_, "Backup van een andere plaats terugzetten");
+  verzendbackupaanhelpdesk1_ = new QAction(QStringLiteral("Verzend backup aan helpdesk"), this);
+  haalbackupopvanhelpdesk1_ = new QAction(QStringLiteral("Haal backup op van helpdesk"), this);
+  instellingen1_ = new QAction(QStringLiteral("Ondersteuning meerdere diskettes"), this);
+  instellingen1_->setCheckable(true);
+  instellingen1_->setChecked(true);
+  instellingen1_->setVisible(false);
+  afsluiten1_ = new QAction(Picture("exit.svg"), QStringLiteral("&Afsluiten"), this);
+  SetHint(afsluiten1_, "Programma verlaten");
+  afsluiten1_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  help_index1_ = new QAction(Picture("help.svg"), QStringLiteral("&Helpindex"), this);
+  help_index1_->setShortcut(QKeySequence(Qt::Key_F1));
+  harvelt_web_ = new QAction(QStringLiteral("Harvelt op het &Web"), this);
+  quarel_web_ = new QAction(QStringLiteral("Quarel op het Web"), this);
+
+  // Pop-up menu items.
+  popup_restore_ = new QAction(QStringLiteral("Terugzetten"), this);
+  popup_delete_ = new QAction(QStringLiteral("Verwijderen"), this);
+  popup_email_ = new QAction(QStringLiteral("E-mail"), this);
+  popup_refresh_ = new QAction(QStringLiteral("Vernieuwen"), this);
+  SetHint(popup_refresh_, "Bestandenlijst vernieuwen");
+  popup_other_folder_ = new QAction(QStringLiteral("Andere map"), this);
+
+  const auto bind = [this](QAction* action, void (TForm1::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  bind(make_button_, &TForm1::Maken1Click);
+  bind(maken1_, &TForm1::Maken1Click);
+  bind(restore_button_, &TForm1::Terugzetten1Click);
+  bind(terugzetten1_, &TForm1::Terugzetten1Click);
+  bind(popup_restore_, &TForm1::Terugzetten1Click);
+  bind(terug_zetten_dialog_, &TForm1::TerugZettenDialogClick);
+  bind(email_button_, &TForm1::Email1Click);
+  bind(popup_email_, &TForm1::Email1Click);
+  bind(verzendbackupaanhelpdesk1_, &TForm1::Verzendbackupaanhelpdesk1Click);
+  bind(haalbackupopvanhelpdesk1_, &TForm1::Haalbackupopvanhelpdesk1Click);
+  bind(popup_delete_, &TForm1::Verwijderen1Click);
+  bind(popup_refresh_, &TForm1::ButLijstvernieuwenClick);
+  bind(popup_other_folder_, &TForm1::Anderemap1Click);
+  bind(help_button_, &TForm1::HelpIndex1Click);
+  bind(help_index1_, &TForm1::HelpIndex1Click);
+  bind(close_button_, &TForm1::Afsluiten1Click);
+  bind(afsluiten1_, &TForm1::Afsluiten1Click);
+  connect(instellingen1_, &QAction::toggled, this, &TForm1::Instellingen1Click);
+  connect(harvelt_web_, &QAction::triggered, this, [this] { OpenWebsite(tool_.settings().HarveltWebsite()); });
+  connect(quarel_web_, &QAction::triggered, this, [this] { OpenWebsite(tool_.settings().QuarelWebsite()); });
+}
+
+void TForm1::CreateMenus() {
+  QMenu* bestand = menuBar()->addMenu(QStringLiteral("&Bestand"));
+  bestand->setToolTipsVisible(true);
+  bestand->addAction(maken1_);
+  bestand->addAction(terugzetten1_);
+  bestand->addAction(terug_zetten_dialog_);
+  bestand->addSeparator();
+  bestand->addAction(verzendbackupaanhelpdesk1_);
+  bestand->addAction(haalbackupopvanhelpdesk1_);
+  bestand->addAction(instellingen1_);
+  bestand->addAction(afsluiten1_);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->addAction(help_index1_);
+  help->addSeparator();
+  help->addAction(harvelt_web_);
+  help->addAction(quarel_web_);
+
+  popup_menu_ = new QMenu(this);
+  popup_menu_->setToolTipsVisible(true);
+  popup_menu_->addAction(popup_restore_);
+  popup_menu_->addAction(popup_delete_);
+  popup_menu_->addAction(popup_email_);
+  popup_menu_->addSeparator();
+  popup_menu_->addAction(popup_refresh_);
+  popup_menu_->addSeparator();
+  popup_menu_->addAction(popup_other_folder_);
+  connect(popup_menu_, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
+}
+
+void TForm1::CreateToolBar() {
+  tool_bar_ = addToolBar(QStringLiteral("Werkbalk"));
+  tool_bar_->setObjectName(QStringLiteral("ToolBar1"));
+  tool_bar_->setMovable(false);
+  tool_bar_->setFloatable(false);
+  tool_bar_->setContextMenuPolicy(Qt::PreventContextMenu);
+  tool_bar_->toggleViewAction()->setVisible(false);
+  tool_bar_->setIconSize(QSize(16, 16));
+  tool_bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // The buttons show their captions whole, without the menus' access keys
+  // (Alt+H belongs to the Help menu).
+  for (QAction* button : {make_button_, restore_button_, help_button_, close_button_}) {
+    button->setIconText(QString(button->text()).remove(QLatin1Char('&')));
+  }
+  tool_bar_->addAction(make_button_);
+  tool_bar_->addAction(restore_button_);
+  tool_bar_->addAction(email_button_);
+  if (auto* button = qobject_cast<QToolButton*>(tool_bar_->widgetForAction(email_button_))) {
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
+  tool_bar_->addSeparator();
+  tool_bar_->addAction(help_button_);
+  tool_bar_->addSeparator();
+  tool_bar_->addAction(close_button_);
+}
+
+void TForm1::CreateControls() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(4, 4, 4, 2);
+  outer->setSpacing(3);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(8);
+  auto* picture = new QLabel(central);
+  picture->setObjectName(QStringLiteral("Image1"));
+  picture->setFixedSize(100, 100);
+  picture->setPixmap(Picture("picture.svg").pixmap(100, 100));
+  top->addWidget(picture, 0, Qt::AlignTop);
+
+  auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  column->addWidget(Heading("Map met backups:", central));
+  folder_label_ = new QLabel(QStringLiteral("..."), central);
+  folder_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  column->addWidget(folder_label_);
+  column->addSpacing(4);
+  column->addWidget(Heading("Lijst met gemaakte backups:", central));
+  list_box_ = new QListWidget(central);
+  list_box_->setObjectName(QStringLiteral("ListBox1"));
+  list_box_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_box_->setUniformItemSizes(true);
+  list_box_->setItemDelegate(new BackupLineDelegate(kLineHeight, list_box_));
+  list_box_->setContextMenuPolicy(Qt::CustomContextMenu);
+  column->addWidget(list_box_, 1);
+  top->addLayout(column, 1);
+  outer->addLayout(top, 1);
+
+  zip_meter_ = new QProgressBar(central);
+  zip_meter_->setObjectName(QStringLiteral("AbMeter1"));
+  zip_meter_->setTextVisible(false);
+  zip_meter_->setRange(0, 1000);
+  zip_meter_->setValue(0);
+  zip_meter_->setFixedHeight(10);
+  zip_meter_->setStyleSheet(QStringLiteral(
+      "QProgressBar { border: none; background: palette(button); } QProgressBar::chunk { background: navy; }"));
+  outer->addWidget(zip_meter_);
+
+  transfer_bar_ = new QProgressBar(central);
+  transfer_bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  transfer_bar_->setTextVisible(false);
+  transfer_bar_->setRange(0, 1000);
+  transfer_bar_->setValue(0);
+  transfer_bar_->setFixedHeight(16);
+  outer->addWidget(transfer_bar_);
+  setCentralWidget(central);
+
+  connect(list_box_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!refreshing_) ListBox1Click();
+  });
+  connect(list_box_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+    popup_menu_->popup(list_box_->viewport()->mapToGlobal(position));
+  });
+}
+
+void TForm1::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  auto* backups = new QLabel(QStringLiteral("Backups"), bar);
+  backups->setMinimumWidth(120);
+  bar->addWidget(backups);
+  bar->addWidget(new QLabel(bar), 1);
+  date_time_ = new QLabel(bar);
+  date_time_->setObjectName(QStringLiteral("LMDDateTime"));
+  date_time_->setAlignment(Qt::AlignCenter);
+  date_time_->setMinimumWidth(date_time_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00 00:00:00")) + 16);
+  date_time_->setText(DateTimeText(clock::NowLocal()));
+  bar->addPermanentWidget(date_time_);
+  auto* ticks = new QTimer(this);
+  connect(ticks, &QTimer::timeout, this, [this] { date_time_->setText(DateTimeText(clock::NowLocal())); });
+  ticks->start(1000);
+}
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  return QMainWindow::event(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Not every desktop activates a new window: the set-up must not wait for it.
+  if (!activated_once_) {
+    QTimer::singleShot(0, this, [this] {
+      if (!activated_once_) FormActivate();
+    });
+  }
+}
+
+void TForm1::FormActivate() {
+  activated_once_ = true;
+  // A message box of the set-up or a command activates the window again on closing.
+  if (activating_ || busy_ || must_close_) return;
+  activating_ = true;
+  const Activation result = tool_.Activate(*this);
+  activating_ = false;
+  if (result == Activation::MustClose) {
+    must_close_ = true;
+    close();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (busy_) {  // a backup or restore in progress finishes first
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TForm1::FormClose() {
+  search_.Stop();
+  // Without the payroll program nothing was set up, and nothing is written.
+  if (!must_close_) tool_.Close();
+}
+
+std::optional<std::string> TForm1::SelectedBackup() const {
+  const QList<QListWidgetItem*> selected = list_box_->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return selected.constFirst()->data(kFileNameRole).toByteArray().toStdString();
+}
+
+void TForm1::ListBox1Click() {
+  const CommandStates states = StatesFor(SelectedBackup().has_value());
+  restore_button_->setEnabled(states.restore_selected);
+  terugzetten1_->setEnabled(states.restore_selected);
+  email_button_->setEnabled(states.email);
+  verzendbackupaanhelpdesk1_->setEnabled(states.send_to_helpdesk);
+}
+
+void TForm1::PopupMenu1Popup() {
+  const CommandStates states = StatesFor(SelectedBackup().has_value());
+  popup_restore_->setEnabled(states.restore_selected);
+  popup_delete_->setEnabled(states.delete_selected);
+  popup_email_->setEnabled(states.email);
+}
+
+void TForm1::ButLijstvernieuwenClick() {
+  // Emptying the list is no click in it: the commands keep their states.
+  refreshing_ = true;
+  list_box_->clear();
+  refreshing_ = false;
+  const int generation = ++search_generation_;
+  searching_ = true;
+  // The search reports on its own thread; the lines are added here, and only
+  // those of the latest search.
+  search_.Start(
+      tool_.Backuppath(),
+      [this, generation](const std::string& name) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, name] {
+              if (generation == search_generation_) AddBackupLine(name);
+            },
+            Qt::QueuedConnection);
+      },
+      [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+              if (generation != search_generation_) return;
+              searching_ = false;
+              emit listFilled();
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void TForm1::AddBackupLine(const std::string& name) {
+  auto* item = new QListWidgetItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  item->setData(kFileNameRole, QByteArray::fromStdString(name));
+  item->setData(kLineColourRole, static_cast<int>(tool_.ColourOf(name)));
+  list_box_->addItem(item);
+}
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+  if (busy_) return;
+  busy_ = true;
+  last_repaint_.invalidate();
+  try {
+    command();
+  } catch (...) {
+    crashreport::Handle(std::current_exception());
+  }
+  busy_ = false;
+}
+
+void TForm1::Maken1Click() {
+  RunCommand([this] { tool_.Make(*this); });
+}
+
+void TForm1::Terugzetten1Click() {
+  RunCommand([this] { tool_.RestoreSelected(*this, SelectedBackup()); });
+}
+
+void TForm1::TerugZettenDialogClick() {
+  RunCommand([this] { tool_.RestoreFromElsewhere(*this); });
+}
+
+void TForm1::Verwijderen1Click() {
+  RunCommand([this] { tool_.DeleteSelected(*this, SelectedBackup()); });
+}
+
+void TForm1::Anderemap1Click() {
+  RunCommand([this] { tool_.ChooseOtherFolder(*this); });
+}
+
+// With no line selected (after a refresh the item may still be enabled) the
+// upload has nothing to send and does nothing.
+void TForm1::Verzendbackupaanhelpdesk1Click() {
+  RunCommand([this] { tool_.SendToHelpdesk(*this, SelectedBackup()); });
+}
+
+void TForm1::Haalbackupopvanhelpdesk1Click() {
+  RunCommand([this] { tool_.FetchFromHelpdesk(*this); });
+}
+
+void TForm1::Email1Click() {
+  RunCommand([this] { tool_.Email(*this, SelectedBackup()); });
+}
+
+void TForm1::HelpIndex1Click() {
+  const fs::path file = fs::path(tool_.program_folder()) / kHelpFile;
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) {
+    Show(ui::Message{texts::kApplicationTitle, texts::HelpFileMissing(file.string()), ui::Icon::Warning,
+                     ui::Buttons::Ok});
+    return;
+  }
+  QUrl address = QUrl::fromLocalFile(Q(file.string()));
+  address.setFragment(QString::number(kHelpContext));
+  QDesktopServices::openUrl(address);
+}
+
+void TForm1::OpenWebsite(const std::string& address) { QDesktopServices::openUrl(QUrl(Q(address))); }
+
+void TForm1::Afsluiten1Click() { close(); }
+
+// The item is hidden: only the value stored at closing carries it to the next run.
+void TForm1::Instellingen1Click(bool checked) { tool_.set_spanning(checked); }
+
+std::optional<fs::path> TForm1::ChooseSaveFile(const fs::path& folder, const std::string& proposed_name) {
+  return AskSaveBackup(this, folder, proposed_name);
+}
+
+std::optional<fs::path> TForm1::ChooseOpenFile(const fs::path& folder) { return AskOpenBackup(this, folder); }
+
+std::optional<fs::path> TForm1::ChooseFolder(const fs::path& start) { return AskFolder(this, start); }
+
+std::optional<std::string> TForm1::AskText(const std::string& title, const std::string& prompt,
+                                           const std::string& initial) {
+  return AskLine(this, title, prompt, initial);
+}
+
+void TForm1::SetClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
+
+void TForm1::ShowFolder(const std::string& text) { folder_label_->setText(Q(text)); }
+
+void TForm1::ListChanged() { ButLijstvernieuwenClick(); }
+
+void TForm1::Progress(ProgressMeter meter, uint64_t done, uint64_t total) {
+  QProgressBar* bar = meter == ProgressMeter::Zip ? zip_meter_ : transfer_bar_;
+  const double fraction = total == 0 ? 0.0 : static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+  bar->setValue(static_cast<int>(fraction * bar->maximum()));
+  bar->repaint();
+  // The work runs on this thread: let the rest of the window repaint now and
+  // then, without taking the user's input.
+  if (!last_repaint_.isValid() || last_repaint_.elapsed() >= 100) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    last_repaint_.start();
+  }
+}
+
+}  // namespace tavinor::backup

@@ -1,0 +1,64 @@
+// tavinorbackup: the backup tool's window over the payroll data.
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <exception>
+#include <filesystem>
+
+#include "backup/core/folders.h"
+#include "backup/core/texts.h"
+#include "backup/window/backup_window.h"
+#include "platform/crashreport/crash_dispatch.h"
+#include "platform/random/random_source.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// An exception that escapes an event handler goes to the crash reporter
+// instead of ending the program.
+class BackupApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      tavinor::crashreport::Handle(std::current_exception());
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace tavinor;
+  BackupApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tavinorbackup"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(backup::texts::kApplicationTitle));
+  QApplication::setDesktopFileName(QStringLiteral("tavinorbackup"));
+  // The program speaks Dutch: so do its dialogs and standard buttons.
+  QTranslator qt_texts;
+  if (qt_texts.load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
+  random::Randomize();
+  ui::InstallMessageBoxHandler();
+
+  backup::ToolOptions options;
+  options.program_folder = backup::OwnProgramFolder();
+  options.executable_name = backup::OwnExecutableName();
+  if (options.executable_name.empty()) options.executable_name = std::filesystem::path(argv[0]).filename().string();
+
+  crashreport::ScopedPolicy crash_policy(backup::CrashPolicy(options.executable_name, QT_STRINGIFY(TAVINOR_VERSION)));
+  std::set_terminate([] {
+    crashreport::Handle(std::current_exception());
+    std::abort();
+  });
+
+  backup::TForm1 window(options);
+  window.show();
+  return QApplication::exec();
+}
