@@ -183,17 +183,21 @@ class TXMLNodeList {
   // DatAanvTv, DatEindTv and CollectieveAangifte. An index equal to the number
   // of child elements appends. Throws std::out_of_range for any other index.
   Item Insert(int32_t index) const {
-    const int32_t count = parent_.ChildCount();
-    if (index < 0 || index > count) {
-      throw std::out_of_range(std::string("kan ") + item_name_ + " niet op plaats " +
-                              std::to_string(index) + " invoegen");
+    // Walks only up to the position, so inserting near the front of a long
+    // list stays cheap.
+    if (index >= 0) {
+      int32_t position = 0;
+      pugi::xml_node before = parent_.Raw().first_child();
+      for (; before; before = before.next_sibling()) {
+        if (before.type() != pugi::node_element) continue;
+        if (position == index) break;
+        ++position;
+      }
+      if (before) return Wrap(parent_.node_.insert_child_before(item_name_, before));
+      if (position == index) return Add();
     }
-    if (index == count) return Add();
-    pugi::xml_node before = parent_.node_.first_child();
-    for (int32_t i = 0;; before = before.next_sibling()) {
-      if (before.type() == pugi::node_element && i++ == index) break;
-    }
-    return Wrap(parent_.node_.insert_child_before(item_name_, before));
+    throw std::out_of_range(std::string("kan ") + item_name_ + " niet op plaats " +
+                            std::to_string(index) + " invoegen");
   }
 
   // Forward iteration over the items in document order.

@@ -1,15 +1,12 @@
 // A complete message built through the node classes, checked by xmllint
 // against the schema of the message as this system writes it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "return_message/nodes/loonaangifte_nodes.h"
+#include "tests/return_message/message_checks.h"
 
 namespace tavinor::return_message {
 namespace {
@@ -185,35 +182,11 @@ void BuildMessage(const MessageDocument& document) {
   collectief.SetTotGen(collectief.TotTeBet() + saldo.Saldo());
 }
 
-struct Verdict {
-  bool valid;
-  std::string output;
-};
-
-Verdict Validate(const fs::path& schema, const std::string& xml) {
-  const fs::path file =
-      fs::temp_directory_path() / ("return_message_" + std::to_string(::getpid()) + ".xml");
-  std::ofstream(file, std::ios::binary) << xml;
-  const std::string command =
-      "xmllint --noout --schema '" + schema.string() + "' '" + file.string() + "' 2>&1";
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {false, "cannot run xmllint"};
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
-  const int status = ::pclose(pipe);
-  fs::remove(file);
-  return {status == 0, output};
-}
-
 class return_message_schema : public testing::Test {
  protected:
   void SetUp() override {
-    schema_ = fs::path(TAVINOR_SHARED_DIR) / "loonaangifte-2011.xsd";
-    if (!fs::exists(schema_)) GTEST_SKIP() << "schema not found: " << schema_;
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "xmllint is not installed (libxml2-utils)";
-    }
+    if (const std::string why = checks::SchemaCheckUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    schema_ = checks::SchemaPath();
   }
   fs::path schema_;
 };
@@ -222,7 +195,7 @@ TEST_F(return_message_schema, CompleteMessageBuiltThroughTheNodesIsValid) {
   MessageDocument document;
   BuildMessage(document);
   const std::string xml = document.Xml();
-  const Verdict verdict = Validate(schema_, xml);
+  const checks::Verdict verdict = checks::Validate(schema_, xml);
   EXPECT_TRUE(verdict.valid) << verdict.output << "\n" << xml;
   EXPECT_EQ(xml.find(" xmlns=\"\""), std::string::npos);
 }
@@ -238,7 +211,7 @@ TEST_F(return_message_schema, BrokenMessageIsRejected) {
       .VolledigeAangifte()
       .CollectieveAangifte()
       .SetChildText("TotGen", "1250,00");
-  const Verdict verdict = Validate(schema_, document.Xml());
+  const checks::Verdict verdict = checks::Validate(schema_, document.Xml());
   EXPECT_FALSE(verdict.valid);
   EXPECT_NE(verdict.output.find("TotGen"), std::string::npos) << verdict.output;
 }

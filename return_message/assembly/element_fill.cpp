@@ -1,0 +1,210 @@
+#include "return_message/assembly/element_fill.h"
+
+#include "return_message/assembly/period_corrections.h"
+#include "return_message/nodes/value_formats.h"
+
+namespace tavinor::return_message {
+namespace {
+
+// Sets an optional whole-euro row only when it is not 0.
+void SetNotZero(const IXMLCollectieveAangifteType& node,
+                void (IXMLCollectieveAangifteType::*setter)(int32_t) const, int32_t value) {
+  if (value != 0) (node.*setter)(value);
+}
+
+// Counts are Cardinals: written as the unsigned number they hold.
+void SetCount(const IXMLWerknemergegevensType& gegevens, const char* name, uint32_t value) {
+  gegevens.SetChildText(name, FormatInteger(value));
+}
+
+void FillWgf(const IXMLWgf& wgf, int32_t risgrp, int32_t prlnwgf, int32_t prwgf) {
+  wgf.SetRisGrp(risgrp);
+  wgf.SetPrLnWgf(prlnwgf);
+  wgf.SetPrWgf(prwgf);
+}
+
+void VulAdres(const IXMLNatuurlijkPersoon& persoon, const TLA_Werknemer& w) {
+  if (w.LandCd.empty()) {
+    if (w.Str.empty() && w.HuisNr == 0 && w.HuisNrToev.empty() && w.Pc.empty() &&
+        w.Woonpl.empty()) {
+      return;  // an empty AdresBinnenland would say nothing
+    }
+    const IXMLAdresBinnenlandType adres = persoon.AdresBinnenland();
+    if (!w.Str.empty()) adres.SetStr(Utf8(w.Str));
+    if (w.HuisNr != 0) adres.SetHuisNr(w.HuisNr);
+    if (!w.HuisNrToev.empty()) adres.SetHuisNrToev(Utf8(w.HuisNrToev));
+    if (!w.Pc.empty()) adres.SetPc(Utf8(w.Pc));
+    if (!w.Woonpl.empty()) adres.SetWoonpl(Utf8(w.Woonpl));
+    return;
+  }
+  const IXMLAdresBuitenlandType adres = persoon.AdresBuitenland();
+  if (!w.Str.empty()) adres.SetStr(Utf8(w.Str));
+  if (w.HuisNr != 0) adres.SetHuisNr(FormatInteger(w.HuisNr));
+  if (!w.Pc.empty()) adres.SetPc(Utf8(w.Pc));
+  if (!w.Woonpl.empty()) adres.SetWoonpl(Utf8(w.Woonpl));
+  if (!w.Regio.empty()) adres.SetReg(Utf8(w.Regio));
+  adres.SetLandCd(Utf8(w.LandCd));
+}
+
+}  // namespace
+
+void VulCollectieveAangifte(const IXMLCollectieveAangifteType& node, const TLA_Collectief& c,
+                            BuildState& state, std::optional<int32_t> oud_totaal) {
+  using N = IXMLCollectieveAangifteType;
+  node.SetTotLnLbPh(c.TotLnLbPh);
+  node.SetTotLnSV(c.TotLnSV);
+  node.SetPrLnWAOAof(c.PrLnWAOAof);
+  node.SetPrLnWaoPma(c.PrLnWaoPma);
+  node.SetTotPrLnWgaWhk(c.PrLnWAOAok);
+  node.SetPrLnAWF(c.PrLnAWF);
+  node.SetPrLnUFO(c.PrLnUFO);
+  node.SetTotVergZvw(c.TotVergZvw);
+  node.SetIngLbPh(c.IngLbPh);
+  SetNotZero(node, &N::SetEHPubUitk, c.EHPubUitk);
+  SetNotZero(node, &N::SetEHLnBestKar, c.EHLnBestKar);
+  SetNotZero(node, &N::SetEHSpLn, c.EHSpLn);
+  SetNotZero(node, &N::SetEHLnNat, c.EHLnNat);
+  SetNotZero(node, &N::SetEHFeest, c.EHFeest);
+  SetNotZero(node, &N::SetEHBmVerg, c.EHBmVerg);
+  SetNotZero(node, &N::SetEHGebrAuto, c.EHGebrAuto);
+  SetNotZero(node, &N::SetEHVUT, c.EHVUT);
+  SetNotZero(node, &N::SetEhOvsFrfWrkkstrg, c.EHOvsFrfWrkkstrg);
+  SetNotZero(node, &N::SetAVZeev, c.AVZeev);
+  SetNotZero(node, &N::SetAVOnd, c.AVOnd);
+  SetNotZero(node, &N::SetVrlAVSO, c.VrlAVSO);
+  SetNotZero(node, &N::SetPrWAOAof, c.PrWAOAof);
+  SetNotZero(node, &N::SetTotPrWgaWhk, c.PrWAOAok);
+  // The first sector fund group is in use when it holds any amount; the
+  // second when it names a sector or a risk group. The second is always a new
+  // element, after the first.
+  if (c.PrAWF != 0 || c.PrLnWgf1 != 0 || c.PrWgf1 != 0) {
+    node.SetPrAWF(c.PrAWF);
+    FillWgf(node.Wgf(), c.RisGrp1, c.PrLnWgf1, c.PrWgf1);
+  }
+  if (c.Sect2 != 0 || c.RisGrp2 != 0) {
+    FillWgf(IXMLWgf(node.AddChild("Wgf")), c.RisGrp2, c.PrLnWgf2, c.PrWgf2);
+  }
+  node.SetIngBijdrZvw(c.IngBijdrZvw);
+  SetNotZero(node, &N::SetPkAgh, c.PkAgh);
+  SetNotZero(node, &N::SetPkNwArbvOudWn, c.PkNwArbvOudWn);
+  SetNotZero(node, &N::SetPkInDnstOudWn, c.PkInDnstOudWn);
+  node.SetTotTeBet(c.TotTeBet);
+  if (oud_totaal) VoegSaldoCorrectieToe(state, c, node.TotTeBet(), *oud_totaal);
+}
+
+void VulInkomstenverhouding(const IXMLInkomstenverhoudingInitieelType& iv, const TLA_Werknemer& w) {
+  iv.SetNumIV(w.NumIV);
+  iv.SetDatAanv(w.DatAanv);
+  if (w.Uitdienst != 0) iv.SetDatEind(w.Uitdienst);
+  iv.SetPersNr(Utf8(w.PersNr));
+
+  const IXMLNatuurlijkPersoon persoon = iv.NatuurlijkPersoon();
+  persoon.SetSofiNr(SofiNrGetal(w.SofiNr));
+  if (!w.Voorl.empty()) persoon.SetVoorl(AlleenLetters(w.Voorl));
+  if (!w.Voorv.empty()) persoon.SetVoorv(Utf8(w.Voorv));
+  if (!w.SignNm.empty()) persoon.SetSignNm(Utf8(w.SignNm));
+  if (w.Gebdat != 0) persoon.SetGebdat(w.Gebdat);
+  if (w.Nat != 0) persoon.SetNat(w.Nat);
+  persoon.SetGesl(w.Gesl);
+  VulAdres(persoon, w);
+}
+
+void VulInkomstenperiode(const IXMLInkomstenperiodeInitieelType& p, const TLA_Werknemer& w,
+                         Date eerste_dag) {
+  // Kinds of income above 18, and 17, have no kind of labour relation.
+  const bool met_aard = w.SrtIV <= 18 && w.SrtIV != 17;
+  p.SetDatAanv(eerste_dag);
+  p.SetSrtIV(w.SrtIV);
+  if (met_aard) p.SetCdAard(w.CdAard);
+  if (!w.CdInvlVpl.empty()) p.SetCdInvlVpl(Utf8(w.CdInvlVpl));
+  if (met_aard) p.SetCdBepTd(w.CdBepTd);
+  p.SetFsIndFZ(w.FsIndFZ);
+  p.SetCAO(w.CAO);
+  p.SetIndPkAgh(w.IndPkAgh);
+  p.SetIndPkNwArbvOudWn(w.IndPkNwArbvOudWn);
+  p.SetIndPkInDnstOudWn(w.IndPkInDnstOudWn);
+  p.SetIndLhKort(w.IndLhKort);
+  if (!w.CdRdnGnBijt.empty()) p.SetCdRdnGnBijt(Utf8(w.CdRdnGnBijt));
+  p.SetLbTab(Utf8(w.LbTab));
+  p.SetIndWAO(w.IndWAO);
+  p.SetIndWW(w.IndWW);
+  p.SetIndZW(w.IndZW);
+  p.SetIndPma(w.IndPma);
+  p.SetIndWgldOudRegl(w.IndWgldOudRegl);
+  p.SetCdZvw(w.CdZvw);
+  p.SetIndVakBn(w.IndVakBn);
+  p.SetIndSA71(false);
+  p.SetIndSA72(false);
+  p.SetIndSA43(w.IndSA43);
+  p.SetIndSA03(w.IndSA03);
+  if (!w.CdIncInkVerm.empty()) p.SetCdIncInkVerm(Utf8(w.CdIncInkVerm));
+}
+
+SectorBedragen SectorBedragenVan(const TLA_Nominatief* record) {
+  if (record == nullptr) return {};
+  return {BedragTekst(record->PrLnPrSectFnds), BedragTekst(record->PrWgf)};
+}
+
+void VulSectorRisicogroep(const IXMLInkomstenverhoudingInitieelType& iv, const TLA_Werknemer& w,
+                          Date eerste_dag, const SectorBedragen& bedragen) {
+  if (w.Sect == 0) return;
+  const IXMLSectorRisicogroepType sector = iv.SectorRisicogroep().Add();
+  sector.SetDatAanv(w.DatAanv >= eerste_dag ? w.DatAanv : eerste_dag);
+  sector.SetSect(w.Sect);
+  sector.SetRisGrp(w.RisGrp);
+  sector.SetPrLnPrSectFnds(bedragen.PrLnPrSectFnds);
+  sector.SetPrWgf(bedragen.PrWgf);
+}
+
+void VulWerknemergegevens(const IXMLWerknemergegevensType& g, const TLA_Nominatief& n) {
+  g.SetLnLbPh(n.LnLbPh);
+  g.SetLnSV(n.LnSV);
+  g.SetPrLnWao(n.PrLnWao);
+  g.SetPrLnWgaWhk(n.PrLnWaoWga);
+  g.SetPrLnWwAwf(n.PrLnWwAwf);
+  g.SetPrLnUfo(n.PrLnUfo);
+  g.SetLnTabBB(n.LnTabBB);
+  g.SetVakBsl(n.VakBsl);
+  g.SetOpgRchtVakBsl(n.OpgRchtVakBsl);
+  g.SetExtrSal(n.ExtrSal);
+  g.SetOpgRchtExtrSal(n.OpgRchtExtrSal);
+  g.SetLnInGld(n.LnInGld);
+  g.SetWrdLn(n.WrdLn);
+  g.SetLnOwrk(n.LnOwrk);
+  g.SetVerstrAanv(n.VerstrAanv);
+  g.SetIngLbPh(n.IngLbPh);
+  g.SetPrWAOAof(n.PrWAOAof);
+  g.SetPrWAOAok(n.PrWAOAok);
+  // Exactly one of the two: the unemployment fund contribution when the
+  // employee is insured for it, else the Ufo contribution (also when 0).
+  if (n.PrAWF.raw() != 0 || n.PrWgf.raw() != 0 || n.PrLnWao.raw() != 0) {
+    g.SetPrAWF(n.PrAWF);
+  } else {
+    g.SetPrUFO(n.prUFO);
+  }
+  g.SetBijdrZvw(n.BijdrZvw);
+  g.SetVergZvw(n.VergZvw);
+  g.SetWrdPrGebrAut(n.WrdPrGebrAut);
+  g.SetWrknBijdrAut(n.WrknBijdrAut);
+  g.SetLvLpReg(n.LvLpReg);
+  g.SetLvLpRegToeg(n.LvLpRegToeg);
+  g.SetReisk(n.Reisk);
+  g.SetVerrArbKrt(n.VerrArbKrt);
+  SetCount(g, "AantSV", n.AantSV);
+  SetCount(g, "AantVerlU", n.AantVerlU);
+}
+
+void VulWerknemer(const IXMLInkomstenverhoudingInitieelType& iv, const TLA_Werknemer& werknemer,
+                  const TLA_Nominatief* record, Date eerste_dag) {
+  try {
+    VulInkomstenverhouding(iv, werknemer);
+    VulInkomstenperiode(iv.Inkomstenperiode().Add(), werknemer, eerste_dag);
+    VulSectorRisicogroep(iv, werknemer, eerste_dag, SectorBedragenVan(record));
+    if (record != nullptr) VulWerknemergegevens(iv.Werknemergegevens(), *record);
+  } catch (const MessageValueError& error) {
+    throw MessageValueError("Werknemer met sofinummer " + Utf8(werknemer.SofiNr) + ": " +
+                            error.what());
+  }
+}
+
+}  // namespace tavinor::return_message

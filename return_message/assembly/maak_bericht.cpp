@@ -1,0 +1,131 @@
+#include "return_message/assembly/maak_bericht.h"
+
+#include "platform/clock/clock.h"
+#include "return_data/records/diagnostic_log.h"
+#include "return_data/records/text_encoding.h"
+#include "return_data/store/store.h"
+#include "return_message/assembly/element_fill.h"
+#include "return_message/assembly/message_settings.h"
+#include "return_message/assembly/period_corrections.h"
+
+namespace tavinor::return_message {
+namespace {
+
+using rovena::WriteLog;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The first `count` characters; a surrogate pair counts as one.
+std::u16string_view FirstCharacters(std::u16string_view text, size_t count) {
+  size_t end = 0;
+  for (size_t n = 0; n < count && end < text.size(); ++n) {
+    end += IsHighSurrogate(text[end]) && end + 1 < text.size() ? 2 : 1;
+  }
+  return text.substr(0, end);
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string IdBer(std::u16string_view LhNr, std::u16string_view volgnummer) {
+  return Utf8(FirstCharacters(LhNr, 9)) + "/" + Utf8(volgnummer);
+}
+
+Date DatTdAanm() {
+  const clock::LocalTime t = clock::NowLocal();
+  return EncodeDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond);
+}
+
+void VerwijderLegeNamespaces(std::string& xml) {
+  static constexpr std::string_view kLeeg = " xmlns=\"\"";
+  size_t out = 0;
+  for (size_t in = 0; in < xml.size();) {
+    bool match = in + kLeeg.size() <= xml.size();
+    for (size_t k = 0; match && k < kLeeg.size(); ++k) match = Lower(xml[in + k]) == kLeeg[k];
+    if (match) {
+      in += kLeeg.size();
+    } else {
+      xml[out++] = xml[in++];
+    }
+  }
+  xml.resize(out);
+}
+
+void VulTijdvak(BuildState& state) {
+  const TLA_Aangifte& aangifte = state.aangifte;
+  state.root.SetAttribute("xmlns", kLoonaangifteNamespace);
+  state.root.SetVersion("1.0");
+
+  const IXMLBerichtType bericht = state.root.Bericht();
+  bericht.SetIdBer(IdBer(aangifte.LhNr, aangifte.Store().NextVolgnummer(aangifte.LhNr)));
+  bericht.SetDatTdAanm(DatTdAanm());
+  if (!aangifte.Contactpersoon.empty()) bericht.SetContPers(Utf8(aangifte.Contactpersoon));
+  if (!aangifte.Telefoonnummer.empty()) bericht.SetTelNr(Utf8(aangifte.Telefoonnummer));
+  bericht.SetRelNr(RelNr());
+  bericht.SetGebrSwPakket(kGebrSwPakket);
+
+  const IXMLAdministratieveEenheid eenheid = state.root.AdministratieveEenheid();
+  eenheid.SetLhNr(Utf8(aangifte.LhNr));
+  eenheid.SetNmIP(Utf8(aangifte.NmIP));
+
+  const TLA_Collectief* collectief = CollectiefVanPeriode(aangifte, aangifte.PeriodeID);
+  if (collectief == nullptr) {
+    for (const TLA_Werknemer& werknemer : aangifte.Werknemers) {
+      if (NominatiefVanPeriode(werknemer, aangifte.PeriodeID) != nullptr) {
+        throw MessageBuildError("De aangifte heeft geen collectieve gegevens van periode " +
+                                std::to_string(aangifte.PeriodeID) +
+                                ", maar wel loongegevens van die periode (werknemer met "
+                                "sofinummer " +
+                                Utf8(werknemer.SofiNr) + ").");
+      }
+    }
+    return;
+  }
+
+  const IXMLTijdvakAangifteType tijdvak = eenheid.TijdvakAangifte();
+  tijdvak.SetDatAanvTv(collectief->DatAanvTv);
+  tijdvak.SetDatEindTv(collectief->DatEindTv);
+  const IXMLVolledigeAangifte volledig = tijdvak.VolledigeAangifte();
+  state.tijdvak_collectief = volledig.CollectieveAangifte();
+  VulCollectieveAangifte(state.tijdvak_collectief, *collectief, state, std::nullopt);
+  state.totaal_generaal = collectief->TotTeBet;
+
+  const IXMLInkomstenverhoudingInitieelTypeList verhoudingen = volledig.InkomstenverhoudingInitieel();
+  for (const TLA_Werknemer& werknemer : aangifte.Werknemers) {
+    VulWerknemer(verhoudingen.Add(), werknemer, NominatiefVanPeriode(werknemer, aangifte.PeriodeID),
+                 collectief->DatAanvTv);
+  }
+}
+
+Text MaakBericht(TLA_Aangifte& aangifte) {
+  WriteLog("-- Start aanmaken bericht --");
+  BuildState state(aangifte);
+
+  WriteLog("* Vul tijdvak");
+  VulTijdvak(state);
+
+  WriteLog("* Vul tijdvakcorrecties (collectief)");
+  state.correcties.clear();
+  VulTijdvakcorrectiesCollectief(state);
+
+  if (!state.tijdvak_collectief.IsEmpty()) state.tijdvak_collectief.SetTotGen(state.totaal_generaal);
+  state.totaal_geschreven = true;
+
+  WriteLog("* Vul tijdvakcorrecties (nominaal)");
+  VulTijdvakcorrectiesNominaal(state);
+
+  std::string xml = state.document.Xml();
+  VerwijderLegeNamespaces(xml);
+  WriteLog("-- Eind aanmaken bericht (totaal generaal: " + std::to_string(state.totaal_generaal) +
+           ") --");
+
+  Text text = rovena::FromUtf8(xml);
+  const int32_t id = aangifte.Store().SaveAangifte(aangifte, text);
+  aangifte.TotaalGeneraal = state.totaal_generaal;
+  aangifte.Correcties = std::move(state.correcties);
+  aangifte.BerichtID = id;
+  return text;
+}
+
+}  // namespace tavinor::return_message
