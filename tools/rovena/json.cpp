@@ -83,7 +83,10 @@ class Parser {
     if (Peek() == '-') ++position_;
     const size_t first = position_;
     if (digits() == 0) Fail("expected a value");
-    if (position_ - first > 1 && text_[first] == '0') Fail("a number may not start with 0");
+    if (position_ - first > 1 && text_[first] == '0') {
+      position_ = first;
+      Fail("a number may not start with 0");
+    }
     if (Peek() == '.') {
       ++position_;
       if (digits() == 0) Fail("expected a digit after the decimal point");
@@ -138,7 +141,10 @@ class Parser {
       if (AtEnd()) Fail("unterminated string");
       const char c = text_[position_++];
       if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) Fail("control character in a string");
+      if (static_cast<unsigned char>(c) < 0x20) {
+        --position_;
+        Fail("control character in a string");
+      }
       if (c != '\\') {
         out += c;
         continue;
