@@ -182,7 +182,8 @@ int Build(const Options& options, const Messages& messages) {
   automation::ComPtr<IDispatch> aangifte = OpenReturn(options);
   FillReturn(aangifte.Get(), document);
 
-  const std::string xml = automation::Get(aangifte.Get(), "Xml").ToText();
+  const automation::Variant message = automation::Get(aangifte.Get(), "Xml");
+  const std::string xml = message.type() == VT_BSTR ? automation::ToUtf8(message.get().bstrVal) : message.ToText();
   if (xml.empty()) {
     const std::string why = messages.LastCrashMessage();
     throw std::runtime_error("the message could not be built" + (why.empty() ? std::string() : ": " + why) +

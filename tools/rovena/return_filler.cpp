@@ -33,12 +33,7 @@ Converted ToVariant(const JsonValue& json, const std::string& path) {
   switch (json.kind) {
     case JsonValue::Kind::Boolean: return {Variant(json.boolean)};
     case JsonValue::Kind::String: {
-      Converted c{Variant(std::string_view(json.text))};
-      try {
-        c.fractional = DecimalToTenThousandths(json.text) % Currency::kScale != 0;
-      } catch (const std::invalid_argument&) {
-      }
-      return c;
+      return {Variant(std::string_view(json.text)), HasDecimalFraction(json.text)};
     }
     case JsonValue::Kind::Number: {
       int64_t raw = 0;
