@@ -39,11 +39,21 @@ Date DatTdAanm() {
 
 void VerwijderLegeNamespaces(std::string& xml) {
   static constexpr std::string_view kLeeg = " xmlns=\"\"";
-  size_t out = 0;
-  for (size_t in = 0; in < xml.size();) {
-    bool match = in + kLeeg.size() <= xml.size();
-    for (size_t k = 0; match && k < kLeeg.size(); ++k) match = Lower(xml[in + k]) == kLeeg[k];
-    if (match) {
+  const auto matches_at = [&xml](size_t at) {
+    if (at + kLeeg.size() > xml.size()) return false;
+    for (size_t k = 0; k < kLeeg.size(); ++k) {
+      if (Lower(xml[at + k]) != kLeeg[k]) return false;
+    }
+    return true;
+  };
+  // Finds the first occurrence before moving anything: a message as this
+  // system writes it has none, and then the text is only read.
+  size_t in = xml.find(' ');
+  while (in != std::string::npos && !matches_at(in)) in = xml.find(' ', in + 1);
+  if (in == std::string::npos) return;
+  size_t out = in;
+  while (in < xml.size()) {
+    if (xml[in] == ' ' && matches_at(in)) {
       in += kLeeg.size();
     } else {
       xml[out++] = xml[in++];
@@ -98,8 +108,18 @@ void VulTijdvak(BuildState& state) {
   }
 }
 
-Text MaakBericht(TLA_Aangifte& aangifte) {
-  WriteLog("-- Start aanmaken bericht --");
+namespace {
+
+// What a build leaves once its document is gone.
+struct Gebouwd {
+  std::string xml;
+  int32_t totaal_generaal = 0;
+  Text correcties;
+};
+
+// Steps 2 to 7: the document exists only here, so its memory is free again
+// before the text is converted and stored.
+Gebouwd BouwBericht(const TLA_Aangifte& aangifte) {
   BuildState state(aangifte);
 
   WriteLog("* Vul tijdvak");
@@ -115,15 +135,24 @@ Text MaakBericht(TLA_Aangifte& aangifte) {
   WriteLog("* Vul tijdvakcorrecties (nominaal)");
   VulTijdvakcorrectiesNominaal(state);
 
-  std::string xml = state.document.Xml();
-  VerwijderLegeNamespaces(xml);
-  WriteLog("-- Eind aanmaken bericht (totaal generaal: " + std::to_string(state.totaal_generaal) +
-           ") --");
+  Gebouwd gebouwd{state.document.Xml(), state.totaal_generaal, std::move(state.correcties)};
+  VerwijderLegeNamespaces(gebouwd.xml);
+  return gebouwd;
+}
 
-  Text text = rovena::FromUtf8(xml);
+}  // namespace
+
+Text MaakBericht(TLA_Aangifte& aangifte) {
+  WriteLog("-- Start aanmaken bericht --");
+  Gebouwd gebouwd = BouwBericht(aangifte);
+  WriteLog("-- Eind aanmaken bericht (totaal generaal: " +
+           std::to_string(gebouwd.totaal_generaal) + ") --");
+
+  Text text = rovena::FromUtf8(gebouwd.xml);
+  std::string().swap(gebouwd.xml);
   const int32_t id = aangifte.Store().SaveAangifte(aangifte, text);
-  aangifte.TotaalGeneraal = state.totaal_generaal;
-  aangifte.Correcties = std::move(state.correcties);
+  aangifte.TotaalGeneraal = gebouwd.totaal_generaal;
+  aangifte.Correcties = std::move(gebouwd.correcties);
   aangifte.BerichtID = id;
   return text;
 }

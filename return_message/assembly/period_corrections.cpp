@@ -31,21 +31,29 @@ std::string Periode(const TLA_Collectief& record) {
 
 }  // namespace
 
-IXMLTijdvakCorrectieType MaakOfZoekTijdvakCorrectie(BuildState& state, const TLA_Collectief& huidig,
-                                                    const TLA_Collectief* opgeslagen) {
+IXMLTijdvakCorrectieType ZoekTijdvakCorrectie(const BuildState& state,
+                                              const TLA_Collectief& huidig) {
   const std::string aanv = FormatDate(huidig.DatAanvTv);
   const std::string eind = FormatDate(huidig.DatEindTv);
-  const IXMLTijdvakCorrectieTypeList correcties =
-      state.root.AdministratieveEenheid().TijdvakCorrectie();
   IXMLTijdvakCorrectieType found;
-  for (const IXMLTijdvakCorrectieType correctie : correcties) {
+  for (const IXMLTijdvakCorrectieType correctie :
+       state.root.AdministratieveEenheid().TijdvakCorrectie()) {
     if (correctie.ChildText("DatAanvTv") == aanv && correctie.ChildText("DatEindTv") == eind) {
       found = correctie;
     }
   }
-  if (!found.IsEmpty()) return found;
+  return found;
+}
 
-  const IXMLTijdvakCorrectieType correctie = correcties.Add();
+IXMLTijdvakCorrectieType MaakOfZoekTijdvakCorrectie(BuildState& state, const TLA_Collectief& huidig,
+                                                    const TLA_Collectief* opgeslagen) {
+  if (const IXMLTijdvakCorrectieType found = ZoekTijdvakCorrectie(state, huidig); !found.IsEmpty()) {
+    return found;
+  }
+  const std::string aanv = FormatDate(huidig.DatAanvTv);
+  const std::string eind = FormatDate(huidig.DatEindTv);
+  const IXMLTijdvakCorrectieType correctie =
+      state.root.AdministratieveEenheid().TijdvakCorrectie().Add();
   correctie.SetChildText("DatAanvTv", aanv);
   correctie.SetChildText("DatEindTv", eind);
   WriteLog("[B] Tijdvakcorrectie aangemaakt (" + aanv + " t/m " + eind + ")");
@@ -122,13 +130,17 @@ void VulTijdvakcorrectiesNominaal(BuildState& state) {
         // The correction needs the period's dates and collective return.
         throw MessageBuildError("De loongegevens van periode " + std::to_string(record.PeriodeID) +
                                 " van werknemer met sofinummer " + Utf8(werknemer.SofiNr) +
-                                " zijn gewijzigd, maar de aangifte heeft geen collectieve "
-                                "gegevens van die periode.");
+                                " zijn nieuw of gewijzigd, maar de aangifte heeft geen "
+                                "collectieve gegevens van die periode.");
       }
-      const std::unique_ptr<TLA_Collectief> opgeslagen_collectief =
-          aangifte.Store().LoadCollectief(aangifte.PeriodeID, record.PeriodeID, aangifte.LhNr);
-      const IXMLTijdvakCorrectieType correctie =
-          MaakOfZoekTijdvakCorrectie(state, *huidig, opgeslagen_collectief.get());
+      // The stored collective record matters only to a correction yet to be
+      // made; restoring it for every changed employee would cost a lookup each.
+      IXMLTijdvakCorrectieType correctie = ZoekTijdvakCorrectie(state, *huidig);
+      if (correctie.IsEmpty()) {
+        const std::unique_ptr<TLA_Collectief> opgeslagen_collectief =
+            aangifte.Store().LoadCollectief(aangifte.PeriodeID, record.PeriodeID, aangifte.LhNr);
+        correctie = MaakOfZoekTijdvakCorrectie(state, *huidig, opgeslagen_collectief.get());
+      }
 
       const IXMLInkomstenverhoudingInitieelTypeList lijst = correctie.InkomstenverhoudingInitieel();
       const IXMLInkomstenverhoudingInitieelType iv =

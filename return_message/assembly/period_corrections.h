@@ -12,6 +12,11 @@
 
 namespace tavinor::return_message {
 
+// The last TijdvakCorrectie whose first and last day are those of `huidig`;
+// an empty node when there is none.
+IXMLTijdvakCorrectieType ZoekTijdvakCorrectie(const BuildState& state,
+                                              const TLA_Collectief& huidig);
+
 // The TijdvakCorrectie of the period of `huidig` (matched on its first and
 // last day), made at the end of AdministratieveEenheid when there is none: a
 // new one logs "[B] Tijdvakcorrectie aangemaakt (...)" and gets the collective

@@ -257,8 +257,8 @@ TEST_F(return_message_corrections, ChangedRecordOfPeriodWithoutCollectiveRecord)
 
   januari.LnLbPh = Euros(2900);
   EXPECT_EQ(ExpectBuildError(*februari),
-            "De loongegevens van periode 1 van werknemer met sofinummer 123456782 zijn gewijzigd, "
-            "maar de aangifte heeft geen collectieve gegevens van die periode.");
+            "De loongegevens van periode 1 van werknemer met sofinummer 123456782 zijn nieuw of "
+            "gewijzigd, maar de aangifte heeft geen collectieve gegevens van die periode.");
 }
 
 // Without a collective record of its own period the message has no period
