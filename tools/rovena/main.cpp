@@ -4,6 +4,7 @@
 // Exit status 0 on success, 1 on bad input or a failure, 2 on bad usage.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -170,35 +171,61 @@ int32_t ParseInt(const std::string& text, const char* what) {
   return value;
 }
 
+// Writes the text as UTF-8, a piece at a time (a message of many employees
+// is large); as a JSON string literal when quoted.
+void WriteText(std::u16string_view text, bool quoted) {
+  constexpr size_t kPiece = 1 << 16;
+  if (quoted) std::fputc('"', stdout);
+  while (!text.empty()) {
+    size_t size = std::min(kPiece, text.size());
+    if (size < text.size() && text[size - 1] >= 0xD800 && text[size - 1] < 0xDC00) ++size;  // keep a pair whole
+    std::string piece = automation::ToUtf8(text.substr(0, size));
+    if (quoted) {
+      piece = JsonQuote(piece);
+      std::fwrite(piece.data() + 1, 1, piece.size() - 2, stdout);
+    } else {
+      std::fwrite(piece.data(), 1, piece.size(), stdout);
+    }
+    text.remove_prefix(size);
+  }
+  if (quoted) std::fputc('"', stdout);
+}
+
 int Build(const Options& options, const Messages& messages) {
   if (options.arguments.size() > 1) return Usage();
   const std::string file = options.arguments.empty() ? "-" : options.arguments[0];
-  JsonValue document;
-  try {
-    document = ParseJson(ReadInput(file));
-  } catch (const JsonError& e) {
-    throw InputError((file == "-" ? std::string("standard input") : file) + ", " + e.what());
-  }
-  automation::ComPtr<IDispatch> aangifte = OpenReturn(options);
-  FillReturn(aangifte.Get(), document);
+  automation::ComPtr<IDispatch> aangifte;
+  {
+    JsonValue document;
+    try {
+      document = ParseJson(ReadInput(file));
+    } catch (const JsonError& e) {
+      throw InputError((file == "-" ? std::string("standard input") : file) + ", " + e.what());
+    }
+    aangifte = OpenReturn(options);
+    FillReturn(aangifte.Get(), document);
+  }  // the document is no longer needed while the message is built
 
-  const automation::Variant message = automation::Get(aangifte.Get(), "Xml");
-  const std::string xml = message.type() == VT_BSTR ? automation::ToUtf8(message.get().bstrVal) : message.ToText();
+  automation::Variant message = automation::Get(aangifte.Get(), "Xml");
+  if (message.type() != VT_BSTR) message = message.ChangedTo(VT_BSTR);
+  const std::u16string_view xml = automation::View(message.get().bstrVal);
   if (xml.empty()) {
     const std::string why = messages.LastCrashMessage();
     throw std::runtime_error("the message could not be built" + (why.empty() ? std::string() : ": " + why) +
                              "; nothing was stored");
   }
   if (!options.json) {
-    std::fwrite(xml.data(), 1, xml.size(), stdout);
-    if (xml.back() != '\n') std::fputc('\n', stdout);
+    WriteText(xml, false);
+    if (xml.back() != u'\n') std::fputc('\n', stdout);
     return 0;
   }
   const int32_t id = automation::Get(aangifte.Get(), "BerichtID").ToInt();
   const int32_t total = automation::Get(aangifte.Get(), "TotaalGeneraal").ToInt();
   const std::string corrections = automation::Get(aangifte.Get(), "Correcties").ToText();
-  std::printf("{\"ok\": true, \"BerichtID\": %d, \"TotaalGeneraal\": %d, \"Correcties\": %s, \"Xml\": %s}\n", id,
-              total, JsonQuote(corrections).c_str(), JsonQuote(xml).c_str());
+  std::printf("{\"ok\": true, \"BerichtID\": %d, \"TotaalGeneraal\": %d, \"Correcties\": %s, \"Xml\": ", id, total,
+              JsonQuote(corrections).c_str());
+  WriteText(xml, true);
+  std::fputs("}\n", stdout);
   return 0;
 }
 
