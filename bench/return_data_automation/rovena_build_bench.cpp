@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
   });
   fs::remove_all(folder);
 
-  std::printf("rovena build of %d employees: %.3f s processor time; on the records directly: %.3f s\n", employees, client, direct);
+  std::printf("rovena build of %d employees: %.3f s processor time; on the records directly: %.3f s\n",
+              employees, client, direct);
   std::printf("ratio client/direct: %.2f (goal: at most 1.50)\n", client / direct);
   return 0;
 }
