@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
-from automation import AutomationError, Dispatch
+from automation import AutomationError, Dispatch, free_unused_libraries
 
 E_UNEXPECTED = -2147418113  # 0x8000FFFF as a signed 32-bit number
 SCHEMA = os.path.join(os.environ.get("TAVINOR_SHARED_DIR", ""), "loonaangifte-2011.xsd")
@@ -175,6 +175,17 @@ class RovenaFromPython(unittest.TestCase):
         self.assertEqual(len(reports), 1)
         with open(os.path.join(self.folder, "crash", reports[0]), encoding="utf-8") as f:
             self.assertIn("Collectieven van periode 1 niet gevonden.", f.read())
+
+    def test_children_keep_the_return_and_the_library_unloads_after_the_last(self):
+        aangifte = new_return(1)
+        periode = aangifte.AddWerknemer().AddNominatief()
+        del aangifte  # the period still holds its employee and the return
+        periode.LnSV = decimal.Decimal("12.34")
+        self.assertEqual(periode.LnSV, decimal.Decimal("12.34"))
+        del periode
+        free_unused_libraries()
+        with open("/proc/self/maps", encoding="utf-8") as maps:
+            self.assertNotIn("librovena.so", maps.read())
 
     def test_a_store_that_cannot_be_opened_fails_the_creation(self):
         with open("Aangiften.nx1", "wb") as f:
