@@ -277,7 +277,10 @@ int main(int argc, char** argv) {
     else if (command == "clear") status = Clear(*options);
     else if (command == "clear-periode") status = ClearPeriode(*options);
     else return Usage();
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "rovena: cannot write the output: %s\n", std::strerror(errno));
+      return kFailure;
+    }
     return status;
   } catch (const std::exception& e) {
     if (options->json && command == "build") {
