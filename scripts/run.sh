@@ -18,6 +18,37 @@ echo "== Sample payslip PDF (plain and encrypted)"
   --user lezen --owner beheer "$work/payslip-encrypted.pdf"
 echo "Made: $work/payslip.pdf and $work/payslip-encrypted.pdf (user password 'lezen')"
 
+echo
+echo "== Wage tax returns of January and February 2011, February correcting January"
+# Registering makes Rovena.RovenaXtd available to every automation client of
+# this user (Python: Dispatch("Rovena.RovenaXtd")).
+"$build/tools/regsvr/regsvr" register "$build/return_data/automation/librovena.so"
+db="$work/rovena-db"
+rm -rf "$db" && mkdir -p "$db"
+examples="$root/tools/rovena/examples"
+# Writes the message of a `rovena build --json` answer to the file, shows the
+# outputs, and keeps the BerichtID in $work/berichtid.
+show_return() {
+  python3 -c '
+import json, sys
+answer = json.load(sys.stdin)
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.write(answer["Xml"])
+print("BerichtID %d, TotaalGeneraal %d, message in %s" % (answer["BerichtID"], answer["TotaalGeneraal"], sys.argv[1]))
+for line in answer["Correcties"].splitlines():
+    print("Correctie: " + line)
+with open(sys.argv[2], "w") as f:
+    print(answer["BerichtID"], file=f)' "$1" "$work/berichtid"
+}
+"$build/tools/rovena/rovena" build "$examples/januari-2011.json" --json --db "$db" |
+  show_return "$work/loonaangifte-2011-01.xml"
+"$build/tools/rovena/rovena" sent "$(cat "$work/berichtid")" --db "$db"
+"$build/tools/rovena/rovena" build "$examples/februari-2011.json" --json --db "$db" |
+  show_return "$work/loonaangifte-2011-02.xml"
+rm -f "$work/berichtid"
+echo "Balance line of the correction in February's message:"
+sed -n '/<SaldoCorrectiesVoorgaandTijdvak>/,/<TotGen>/p' "$work/loonaangifte-2011-02.xml"
+
 # The news viewer needs a screen; with one, show it against a news server on this machine.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/news/morvel" ]; then
   echo

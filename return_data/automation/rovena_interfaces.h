@@ -1,0 +1,321 @@
+#pragma once
+// Rovena's automation interfaces: what a C++ client includes to fill a wage
+// tax return through the virtual table. Every interface is dual; its
+// functions stand in function-table order (a property's get before its put).
+// The member tables that give the names and dispids are in
+// member_tables.cpp.
+
+#include "platform/automation/interfaces.h"
+
+namespace tavinor::rovena {
+
+inline constexpr GUID kRovenaLibraryId =
+    automation::GuidLiteral("{FE045DB3-2042-44E2-95A0-5A86FEBEAD97}");
+inline constexpr GUID kRovenaXtdClassId =
+    automation::GuidLiteral("{E8F981D3-EAB8-4C2C-A00E-EE64EE887D6A}");
+inline constexpr GUID kLAWerknemerClassId =
+    automation::GuidLiteral("{9A0907B7-468C-469C-8816-A9C1AA4D4418}");
+inline constexpr GUID kLACollectiefClassId =
+    automation::GuidLiteral("{C9F9C157-1154-42DD-892C-8F6F405032F8}");
+inline constexpr GUID kLANominatiefClassId =
+    automation::GuidLiteral("{DA0B0DFC-A3A2-49E7-B238-2A290CF2ACF9}");
+
+}  // namespace tavinor::rovena
+
+// One employee in one period; amounts are Currency.
+struct ILANominatief : IDispatch {
+  AUTOMATION_INTERFACE("{6B2A49D2-4DFA-4543-9041-921A81FB5B43}")
+  virtual HRESULT get_AantSV(int32_t* value) = 0;
+  virtual HRESULT put_AantSV(int32_t value) = 0;
+  virtual HRESULT get_AantVerlU(int32_t* value) = 0;
+  virtual HRESULT put_AantVerlU(int32_t value) = 0;
+  virtual HRESULT get_BijdrZvw(CY* value) = 0;
+  virtual HRESULT put_BijdrZvw(CY value) = 0;
+  virtual HRESULT get_DatAanvTv(DATE* value) = 0;
+  virtual HRESULT put_DatAanvTv(DATE value) = 0;
+  virtual HRESULT get_DatEindTv(DATE* value) = 0;
+  virtual HRESULT put_DatEindTv(DATE value) = 0;
+  virtual HRESULT get_ExtrSal(CY* value) = 0;
+  virtual HRESULT put_ExtrSal(CY value) = 0;
+  virtual HRESULT get_IngLbPh(CY* value) = 0;
+  virtual HRESULT put_IngLbPh(CY value) = 0;
+  virtual HRESULT get_LnInGld(CY* value) = 0;
+  virtual HRESULT put_LnInGld(CY value) = 0;
+  virtual HRESULT get_LnLbPh(CY* value) = 0;
+  virtual HRESULT put_LnLbPh(CY value) = 0;
+  virtual HRESULT get_LnOwrk(CY* value) = 0;
+  virtual HRESULT put_LnOwrk(CY value) = 0;
+  virtual HRESULT get_LnSV(CY* value) = 0;
+  virtual HRESULT put_LnSV(CY value) = 0;
+  virtual HRESULT get_LnTabBB(CY* value) = 0;
+  virtual HRESULT put_LnTabBB(CY value) = 0;
+  virtual HRESULT get_OpgRchtExtrSal(CY* value) = 0;
+  virtual HRESULT put_OpgRchtExtrSal(CY value) = 0;
+  virtual HRESULT get_OpgRchtVakBsl(CY* value) = 0;
+  virtual HRESULT put_OpgRchtVakBsl(CY value) = 0;
+  virtual HRESULT get_PrAWF(CY* value) = 0;
+  virtual HRESULT put_PrAWF(CY value) = 0;
+  virtual HRESULT get_PrUFO(CY* value) = 0;
+  virtual HRESULT put_PrUFO(CY value) = 0;
+  virtual HRESULT get_PrWAOAof(CY* value) = 0;
+  virtual HRESULT put_PrWAOAof(CY value) = 0;
+  virtual HRESULT get_PrWAOAok(CY* value) = 0;
+  virtual HRESULT put_PrWAOAok(CY value) = 0;
+  virtual HRESULT get_PrWgf(CY* value) = 0;
+  virtual HRESULT put_PrWgf(CY value) = 0;
+  virtual HRESULT get_Reisk(CY* value) = 0;
+  virtual HRESULT put_Reisk(CY value) = 0;
+  virtual HRESULT get_RisGrp(int32_t* value) = 0;
+  virtual HRESULT put_RisGrp(int32_t value) = 0;
+  virtual HRESULT get_Sector(int32_t* value) = 0;
+  virtual HRESULT put_Sector(int32_t value) = 0;
+  virtual HRESULT get_Vakbsl(CY* value) = 0;
+  virtual HRESULT put_Vakbsl(CY value) = 0;
+  virtual HRESULT get_VergZvw(CY* value) = 0;
+  virtual HRESULT put_VergZvw(CY value) = 0;
+  virtual HRESULT get_VerrArbKrt(CY* value) = 0;
+  virtual HRESULT put_VerrArbKrt(CY value) = 0;
+  virtual HRESULT get_WrdLn(CY* value) = 0;
+  virtual HRESULT put_WrdLn(CY value) = 0;
+  virtual HRESULT get_PeriodeID(int32_t* value) = 0;
+  virtual HRESULT put_PeriodeID(int32_t value) = 0;
+  virtual HRESULT get_WrdPrGebrAut(CY* value) = 0;
+  virtual HRESULT put_WrdPrGebrAut(CY value) = 0;
+  virtual HRESULT get_WrknBijdrAut(CY* value) = 0;
+  virtual HRESULT put_WrknBijdrAut(CY value) = 0;
+  virtual HRESULT get_WgBijdrKO(CY* value) = 0;
+  virtual HRESULT put_WgBijdrKO(CY value) = 0;
+  virtual HRESULT get_LvLpReg(CY* value) = 0;
+  virtual HRESULT put_LvLpReg(CY value) = 0;
+  virtual HRESULT get_LvLpRegToeg(CY* value) = 0;
+  virtual HRESULT put_LvLpRegToeg(CY value) = 0;
+  virtual HRESULT get_VerstrAanv(CY* value) = 0;
+  virtual HRESULT put_VerstrAanv(CY value) = 0;
+  virtual HRESULT get_PrLnWao(CY* value) = 0;
+  virtual HRESULT put_PrLnWao(CY value) = 0;
+  virtual HRESULT get_PrLnWaoWga(CY* value) = 0;
+  virtual HRESULT put_PrLnWaoWga(CY value) = 0;
+  virtual HRESULT get_PrLnWwAwf(CY* value) = 0;
+  virtual HRESULT put_PrLnWwAwf(CY value) = 0;
+  virtual HRESULT get_PrLnUFO(CY* value) = 0;
+  virtual HRESULT put_PrLnUFO(CY value) = 0;
+  virtual HRESULT get_PrLnPrSectFnds(CY* value) = 0;
+  virtual HRESULT put_PrLnPrSectFnds(CY value) = 0;
+};
+
+// The employer's totals for one period, in whole euros.
+struct ILACollectief : IDispatch {
+  AUTOMATION_INTERFACE("{CD931AA4-561F-48D5-B481-4C47BC242B17}")
+  virtual HRESULT get_PkAgh(int32_t* value) = 0;
+  virtual HRESULT put_PkAgh(int32_t value) = 0;
+  virtual HRESULT get_AVArboNP(int32_t* value) = 0;
+  virtual HRESULT put_AVArboNP(int32_t value) = 0;
+  virtual HRESULT get_AVBetOV(int32_t* value) = 0;
+  virtual HRESULT put_AVBetOV(int32_t value) = 0;
+  virtual HRESULT get_AVLgdWerkl(int32_t* value) = 0;
+  virtual HRESULT put_AVLgdWerkl(int32_t value) = 0;
+  virtual HRESULT get_AVOnd(int32_t* value) = 0;
+  virtual HRESULT put_AVOnd(int32_t value) = 0;
+  virtual HRESULT get_AVZeev(int32_t* value) = 0;
+  virtual HRESULT put_AVZeev(int32_t value) = 0;
+  virtual HRESULT get_DatAanvTv(DATE* value) = 0;
+  virtual HRESULT put_DatAanvTv(DATE value) = 0;
+  virtual HRESULT get_DatEindTv(DATE* value) = 0;
+  virtual HRESULT put_DatEindTv(DATE value) = 0;
+  virtual HRESULT get_EHBmVerg(int32_t* value) = 0;
+  virtual HRESULT put_EHBmVerg(int32_t value) = 0;
+  virtual HRESULT get_EHFeest(int32_t* value) = 0;
+  virtual HRESULT put_EHFeest(int32_t value) = 0;
+  virtual HRESULT get_EHLnBestKar(int32_t* value) = 0;
+  virtual HRESULT put_EHLnBestKar(int32_t value) = 0;
+  virtual HRESULT get_EHLnNat(int32_t* value) = 0;
+  virtual HRESULT put_EHLnNat(int32_t value) = 0;
+  virtual HRESULT get_EHPublUitk(int32_t* value) = 0;
+  virtual HRESULT put_EHPublUitk(int32_t value) = 0;
+  virtual HRESULT get_EHSpLn(int32_t* value) = 0;
+  virtual HRESULT put_EHSpLn(int32_t value) = 0;
+  virtual HRESULT get_EHSpPr(int32_t* value) = 0;
+  virtual HRESULT put_EHSpPr(int32_t value) = 0;
+  virtual HRESULT get_EHVut(int32_t* value) = 0;
+  virtual HRESULT put_EHVut(int32_t value) = 0;
+  virtual HRESULT get_IngBijdrZvw(int32_t* value) = 0;
+  virtual HRESULT put_IngBijdrZvw(int32_t value) = 0;
+  virtual HRESULT get_IngLbPh(int32_t* value) = 0;
+  virtual HRESULT put_IngLbPh(int32_t value) = 0;
+  virtual HRESULT get_PrAWF(int32_t* value) = 0;
+  virtual HRESULT put_PrAWF(int32_t value) = 0;
+  virtual HRESULT get_PrLnAwf(int32_t* value) = 0;
+  virtual HRESULT put_PrLnAwf(int32_t value) = 0;
+  virtual HRESULT get_PrLnUFO(int32_t* value) = 0;
+  virtual HRESULT put_PrLnUFO(int32_t value) = 0;
+  virtual HRESULT get_PrLnWaoAof(int32_t* value) = 0;
+  virtual HRESULT put_PrLnWaoAof(int32_t value) = 0;
+  virtual HRESULT get_PrLnWaoAok(int32_t* value) = 0;
+  virtual HRESULT put_PrLnWaoAok(int32_t value) = 0;
+  virtual HRESULT get_PrUFO(int32_t* value) = 0;
+  virtual HRESULT put_PrUFO(int32_t value) = 0;
+  virtual HRESULT get_PrWAOAof(int32_t* value) = 0;
+  virtual HRESULT put_PrWAOAof(int32_t value) = 0;
+  virtual HRESULT get_PrWAOAok(int32_t* value) = 0;
+  virtual HRESULT put_PrWAOAok(int32_t value) = 0;
+  virtual HRESULT get_TotGen(int32_t* value) = 0;
+  virtual HRESULT put_TotGen(int32_t value) = 0;
+  virtual HRESULT get_TotLnLbPh(int32_t* value) = 0;
+  virtual HRESULT put_TotLnLbPh(int32_t value) = 0;
+  virtual HRESULT get_TotLnSV(int32_t* value) = 0;
+  virtual HRESULT put_TotLnSV(int32_t value) = 0;
+  virtual HRESULT get_TotTeBet(int32_t* value) = 0;
+  virtual HRESULT put_TotTeBet(int32_t value) = 0;
+  virtual HRESULT get_TotVergZvw(int32_t* value) = 0;
+  virtual HRESULT put_TotVergZvw(int32_t value) = 0;
+  virtual HRESULT get_VrlAVSO(int32_t* value) = 0;
+  virtual HRESULT put_VrlAVSO(int32_t value) = 0;
+  virtual HRESULT get_PeriodeID(int32_t* value) = 0;
+  virtual HRESULT put_PeriodeID(int32_t value) = 0;
+  virtual HRESULT get_Sect1(int32_t* value) = 0;
+  virtual HRESULT put_Sect1(int32_t value) = 0;
+  virtual HRESULT get_Sect2(int32_t* value) = 0;
+  virtual HRESULT put_Sect2(int32_t value) = 0;
+  virtual HRESULT get_RisGrp1(int32_t* value) = 0;
+  virtual HRESULT put_RisGrp1(int32_t value) = 0;
+  virtual HRESULT get_RisGrp2(int32_t* value) = 0;
+  virtual HRESULT put_RisGrp2(int32_t value) = 0;
+  virtual HRESULT get_PrLnWgf1(int32_t* value) = 0;
+  virtual HRESULT put_PrLnWgf1(int32_t value) = 0;
+  virtual HRESULT get_PrLnWgf2(int32_t* value) = 0;
+  virtual HRESULT put_PrLnWgf2(int32_t value) = 0;
+  virtual HRESULT get_PrWgf1(int32_t* value) = 0;
+  virtual HRESULT put_PrWgf1(int32_t value) = 0;
+  virtual HRESULT get_PrWgf2(int32_t* value) = 0;
+  virtual HRESULT put_PrWgf2(int32_t value) = 0;
+  virtual HRESULT get_EhGebrAuto(int32_t* value) = 0;
+  virtual HRESULT put_EhGebrAuto(int32_t value) = 0;
+  virtual HRESULT get_PrLnWaoPma(int32_t* value) = 0;
+  virtual HRESULT put_PrLnWaoPma(int32_t value) = 0;
+  virtual HRESULT get_PkNwArbvOudWn(int32_t* value) = 0;
+  virtual HRESULT put_PkNwArbvOudWn(int32_t value) = 0;
+  virtual HRESULT get_PkInDnstOudWn(int32_t* value) = 0;
+  virtual HRESULT put_PkInDnstOudWn(int32_t value) = 0;
+  virtual HRESULT get_EHOvsFrfWrkkstrg(int32_t* value) = 0;
+  virtual HRESULT put_EHOvsFrfWrkkstrg(int32_t value) = 0;
+};
+
+// One employee; AddNominatief adds the data of one period.
+struct ILAWerknemer : IDispatch {
+  AUTOMATION_INTERFACE("{A6F56860-756B-4BFA-A6D8-7D3BBDDF26B1}")
+  virtual HRESULT get_CAO(int32_t* value) = 0;
+  virtual HRESULT put_CAO(int32_t value) = 0;
+  virtual HRESULT get_CdAard(int32_t* value) = 0;
+  virtual HRESULT put_CdAard(int32_t value) = 0;
+  virtual HRESULT get_CDBepTd(BSTR* value) = 0;
+  virtual HRESULT put_CDBepTd(BSTR value) = 0;
+  virtual HRESULT get_CdIncInkVerm(BSTR* value) = 0;
+  virtual HRESULT put_CdIncInkVerm(BSTR value) = 0;
+  virtual HRESULT get_CdZvw(BSTR* value) = 0;
+  virtual HRESULT put_CdZvw(BSTR value) = 0;
+  virtual HRESULT get_DatAanv(DATE* value) = 0;
+  virtual HRESULT put_DatAanv(DATE value) = 0;
+  virtual HRESULT get_GebDat(DATE* value) = 0;
+  virtual HRESULT put_GebDat(DATE value) = 0;
+  virtual HRESULT get_Gesl(int32_t* value) = 0;
+  virtual HRESULT put_Gesl(int32_t value) = 0;
+  virtual HRESULT get_HuisNr(int32_t* value) = 0;
+  virtual HRESULT put_HuisNr(int32_t value) = 0;
+  virtual HRESULT get_HuisNrToev(BSTR* value) = 0;
+  virtual HRESULT put_HuisNrToev(BSTR value) = 0;
+  virtual HRESULT get_IndLhKort(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndLhKort(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndRglmArb(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndRglmArb(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndSA03(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndSA03(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndSA43(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndSA43(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndVakBn(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndVakBn(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndWAO(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndWAO(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndWW(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndWW(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndZw(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndZw(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_LandCD(BSTR* value) = 0;
+  virtual HRESULT put_LandCD(BSTR value) = 0;
+  virtual HRESULT get_LbTab(BSTR* value) = 0;
+  virtual HRESULT put_LbTab(BSTR value) = 0;
+  virtual HRESULT get_Nat(int32_t* value) = 0;
+  virtual HRESULT put_Nat(int32_t value) = 0;
+  virtual HRESULT get_PC(BSTR* value) = 0;
+  virtual HRESULT put_PC(BSTR value) = 0;
+  virtual HRESULT get_Regio(BSTR* value) = 0;
+  virtual HRESULT put_Regio(BSTR value) = 0;
+  virtual HRESULT get_SignNm(BSTR* value) = 0;
+  virtual HRESULT put_SignNm(BSTR value) = 0;
+  virtual HRESULT get_sofinr(BSTR* value) = 0;
+  virtual HRESULT put_sofinr(BSTR value) = 0;
+  virtual HRESULT get_SrtIV(int32_t* value) = 0;
+  virtual HRESULT put_SrtIV(int32_t value) = 0;
+  virtual HRESULT get_Str(BSTR* value) = 0;
+  virtual HRESULT put_Str(BSTR value) = 0;
+  virtual HRESULT get_Voorl(BSTR* value) = 0;
+  virtual HRESULT put_Voorl(BSTR value) = 0;
+  virtual HRESULT get_Voorv(BSTR* value) = 0;
+  virtual HRESULT put_Voorv(BSTR value) = 0;
+  virtual HRESULT get_Woonpl(BSTR* value) = 0;
+  virtual HRESULT put_Woonpl(BSTR value) = 0;
+  virtual HRESULT AddNominatief(ILANominatief** value) = 0;
+  virtual HRESULT get_CdInvlVpl(BSTR* value) = 0;
+  virtual HRESULT put_CdInvlVpl(BSTR value) = 0;
+  virtual HRESULT get_PersNr(BSTR* value) = 0;
+  virtual HRESULT put_PersNr(BSTR value) = 0;
+  virtual HRESULT get_Uitdienst(DATE* value) = 0;
+  virtual HRESULT put_Uitdienst(DATE value) = 0;
+  virtual HRESULT get_Sect(int32_t* value) = 0;
+  virtual HRESULT put_Sect(int32_t value) = 0;
+  virtual HRESULT get_RisGrp(int32_t* value) = 0;
+  virtual HRESULT put_RisGrp(int32_t value) = 0;
+  virtual HRESULT get_CdRdnGnBijt(int32_t* value) = 0;
+  virtual HRESULT put_CdRdnGnBijt(int32_t value) = 0;
+  virtual HRESULT get_FsIndFZ(int32_t* value) = 0;
+  virtual HRESULT put_FsIndFZ(int32_t value) = 0;
+  virtual HRESULT get_NumIV(int32_t* value) = 0;
+  virtual HRESULT put_NumIV(int32_t value) = 0;
+  virtual HRESULT get_IndPkAgh(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndPkAgh(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndPkNwArbvOudWn(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndPkNwArbvOudWn(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndPkInDnstOudWn(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndPkInDnstOudWn(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndPma(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndPma(VARIANT_BOOL value) = 0;
+  virtual HRESULT get_IndWgldOudRegl(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_IndWgldOudRegl(VARIANT_BOOL value) = 0;
+};
+
+// The return of one payroll tax number for one period. Reading Xml builds
+// the message and stores it with the return.
+struct IRovenaXtd : IDispatch {
+  AUTOMATION_INTERFACE("{8B88A485-0454-40E8-AFBA-E468E748E60B}")
+  virtual HRESULT get_NmIp(BSTR* value) = 0;
+  virtual HRESULT put_NmIp(BSTR value) = 0;
+  virtual HRESULT get_LhNr(BSTR* value) = 0;
+  virtual HRESULT put_LhNr(BSTR value) = 0;
+  virtual HRESULT AddCollectief(ILACollectief** value) = 0;
+  virtual HRESULT AddWerknemer(ILAWerknemer** value) = 0;
+  virtual HRESULT get_Contactpersoon(BSTR* value) = 0;
+  virtual HRESULT put_Contactpersoon(BSTR value) = 0;
+  virtual HRESULT get_Telefoonnummer(BSTR* value) = 0;
+  virtual HRESULT put_Telefoonnummer(BSTR value) = 0;
+  virtual HRESULT get_Xml(BSTR* value) = 0;
+  virtual HRESULT get_PeriodeID(int32_t* value) = 0;
+  virtual HRESULT put_PeriodeID(int32_t value) = 0;
+  virtual HRESULT ClearDB() = 0;
+  virtual HRESULT get_BerichtID(int32_t* value) = 0;
+  virtual HRESULT BerichtIsVerzonden(int32_t id, VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_VolgNr(int32_t* value) = 0;
+  virtual HRESULT ClearPeriode(int32_t PeriodeID, BSTR Lhnummer) = 0;
+  virtual HRESULT get_TotaalGeneraal(int32_t* value) = 0;
+  virtual HRESULT put_TotaalGeneraal(int32_t value) = 0;
+  virtual HRESULT get_Correcties(BSTR* value) = 0;
+  virtual HRESULT put_Correcties(BSTR value) = 0;
+};
