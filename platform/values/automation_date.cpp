@@ -66,10 +66,11 @@ Date EncodeDateTime(int year, int month, int day, int hour, int minute, int seco
 }
 
 CalendarDate DecodeDate(Date date) {
-  // Automation dates run from 1 January 100 to 31 December 9999; anything else
-  // (NaN, infinities, absurd numbers from a client) is an error, not a guess.
-  if (!(date > -657435.0 && date < 2958466.0)) {
-    throw std::invalid_argument("date outside the years 100 to 9999");
+  // The calendar here runs from 1 January 1 to 31 December 9999, as EncodeDate
+  // does; anything else (NaN, infinities, absurd numbers from a client) is an
+  // error, not a guess.
+  if (!(date > -693594.0 && date < 2958466.0)) {
+    throw std::invalid_argument("date outside the years 1 to 9999");
   }
   const double whole = std::trunc(date);
   return CivilFromDays(static_cast<long long>(whole) + kEpochOffset);

@@ -26,7 +26,7 @@ bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
 // The calendar day of a date; the time of day is ignored. Throws
-// std::invalid_argument for NaN or a date outside the years 100 to 9999.
+// std::invalid_argument for NaN or a date outside the years 1 to 9999.
 CalendarDate DecodeDate(Date date);
 int YearOf(Date date);
 int MonthOf(Date date);

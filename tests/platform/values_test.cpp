@@ -60,11 +60,12 @@ TEST(AutomationDate, KnownSerials) {
   EXPECT_EQ(DecodeDate(40544.99), (CalendarDate{2011, 1, 1}));
   EXPECT_THROW(EncodeDate(2011, 2, 29), std::invalid_argument);
   for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                     1e300, -1e300, 2958466.0}) {
+                     1e300, -1e300, 2958466.0, -693594.0}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(DecodeDate(bad), std::invalid_argument);
   }
   EXPECT_EQ(DecodeDate(2958465.5), (CalendarDate{9999, 12, 31}));
+  EXPECT_EQ(DecodeDate(-693593.0), (CalendarDate{1, 1, 1}));
 }
 
 TEST(AutomationDate, IsoTextRoundTripAndRejects) {
