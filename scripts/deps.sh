@@ -17,7 +17,7 @@ packages=(
   # validators and real consumers used by the tests
   qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin
   openssl
-  xdg-utils
+  xdg-utils valgrind
   # fonts
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf
 )

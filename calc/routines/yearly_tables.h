@@ -335,4 +335,58 @@ constexpr const MaximumRecord& MaximumRecordFrom(int year, int month) {
 // "No maximum" answer of the maximum wage tax.
 inline constexpr double kNoMaximum = 999999;
 
+// ---------------------------------------------------------------------------
+// Wage components and special components.
+
+// Default yearly cap of a relative component's LB value (a cap of -1 means
+// this figure).                                   2003  2004  2005  2006  2007  2008  2009  2010  2011  2012
+inline constexpr ByYear<double> kLbWageCapDefault{{2688, 2580, 2580, 2580, 2580, 2580, 2580, 2580, 2580, 2580}};
+
+// Savings scheme (spaarloon): yearly maximum and final-levy percentage.
+inline constexpr ByYear<double> kSavingsMaximum{{788, 613, 613, 613, 613, 613, 613, 613, 613, 0}};
+inline constexpr ByYear<double> kSavingsFinalLevyRate{{15, 15, 25, 25, 25, 25, 25, 25, 25, 0}};
+// Allowance with code 109 (from 2004): maximum per period and final-levy percentage.
+inline constexpr ByYear<double> kCode109Maximum{{0, 35, 35, 35, 70, 70, 70, 70, 70, 70}};
+inline constexpr ByYear<double> kCode109FinalLevyRate{{0, 15, 15, 15, 20, 20, 20, 20, 20, 20}};
+// Allowance with code 110 (from 2005): untaxed yearly maximum.
+inline constexpr ByYear<double> kCode110YearlyMaximum{{0, 0, 2400, 2400, 2400, 2400, 2400, 2400, 2400, 2400}};
+
+// Small-jobs scheme (2010 and 2011): monthly maximum of the SVW wage by age
+// 17 or younger, 18, 19, 20, 21, 22.
+inline constexpr ByYear<std::array<double, 6>> kSmallJobsMonthlyMaximum{{{
+    {0, 0, 0, 0, 0, 0},              // 2003
+    {0, 0, 0, 0, 0, 0},              // 2004
+    {0, 0, 0, 0, 0, 0},              // 2005
+    {0, 0, 0, 0, 0, 0},              // 2006
+    {0, 0, 0, 0, 0, 0},              // 2007
+    {0, 0, 0, 0, 0, 0},              // 2008
+    {0, 0, 0, 0, 0, 0},              // 2009
+    {275, 325, 375, 425, 500, 600},  // 2010
+    {275, 325, 375, 425, 500, 600},  // 2011
+    {0, 0, 0, 0, 0, 0},              // 2012
+}}};
+inline constexpr int kSmallJobsFirstAge = 17;
+inline constexpr int kSmallJobsLastAge = 22;
+
+// ---------------------------------------------------------------------------
+// Payment reductions (afdrachtverminderingen), euros.
+//                                                   2003     2004     2005     2006     2007     2008     2009    2010     2011     2012
+inline constexpr ByYear<double> kLowWageLimitMonthly{{1464.67, 1483.84, 1483.75, 0, 0, 0, 0, 0, 0, 0}};
+inline constexpr ByYear<double> kLowWageMaximumYearly{{1687, 1093, 530, 0, 0, 0, 0, 0, 0, 0}};
+inline constexpr ByYear<double> kUnemployedLimitMonthly{{1648, 1668.92, 1668.75, 1675.92, 0, 0, 0, 0, 0, 0}};
+inline constexpr ByYear<double> kEducationLimitMonthly{{1711.09, 1732.75, 1732.59, 1740.17, 1785.17, 1845.17, 1919.5, 1958.92, 1995.25, 2014.17}};
+inline constexpr ByYear<double> kUnemployed50PlusLimitMonthly{{1892.42, 1917.92, 1917.67, 1926.5, 0, 0, 0, 0, 0, 0}};
+inline constexpr ByYear<double> kUnemployedMaximumYearly{{2400, 2352, 2352, 2352, 0, 0, 0, 0, 0, 0}};
+inline constexpr ByYear<double> kEducationBaseAmount{{2485, 2500, 2500, 2500, 2500, 2566, 2655, 2706, 2738, 2753}};
+// The 2012 base amount when the age-25 limit is not asked for.
+inline constexpr double kEducationBaseAmount2012WithoutAgeLimit = 2781;
+inline constexpr ByYear<double> kEducationAmountA{{1583, 1500, 1500, 3000, 3000, 3079, 3186, 3247, 3286, 3337}};
+inline constexpr ByYear<double> kEducationAmountB{{0, 0, 0, 1200, 1200, 1232, 1275, 1299, 1315, 1322}};
+inline constexpr ByYear<double> kAmountPerEvcProcedure{{0, 0, 0, 0, 300, 308, 319, 325, 329, 334}};
+inline constexpr ByYear<double> kJointMaximumYearly{{3363, 3405, 3405, 0, 0, 0, 0, 0, 0, 0}};
+
+// Seafaring reduction: share of the test wage for codes 1 and 2.
+inline constexpr double kSeafaringRate1 = 0.10;
+inline constexpr double kSeafaringRate2 = 0.40;
+
 }  // namespace tavinor::calc::tables
