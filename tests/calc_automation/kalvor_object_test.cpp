@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "calc_automation/kalvor_objects.h"
 #include "platform/automation/text.h"
@@ -326,6 +329,27 @@ TEST_F(calc_automation_kalvor_library, MessagesAreReadByIndexAndClearedByClearDa
   ASSERT_EQ(k->ClearData(), S_OK);
   ASSERT_EQ(k->get_MeldingCount(&count), S_OK);
   EXPECT_EQ(count, 0);
+}
+
+// What escapes the calculation run goes to the crash reporter; the call
+// still succeeds and leaves its out value as it was.
+TEST_F(calc_automation_kalvor_library, ExecuteLbHandsAnEscapingFailureToTheCrashReporter) {
+  struct Failing : TZorbLb {
+    bool BerekenLb() override { throw std::runtime_error("rekenfout in de test"); }
+  };
+  tavinor::ui::RecordingHandler boxes;
+  ComPtr<IKalvor> k = tavinor::calc_automation::NewKalvor(std::make_shared<Failing>());
+  VARIANT_BOOL value = 5;
+  EXPECT_EQ(k->ExecuteLB(&value), S_OK);
+  EXPECT_EQ(value, 5);
+  std::vector<std::filesystem::path> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "crash")) reports.push_back(entry.path());
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string report = ReadFile(reports[0]);
+  EXPECT_NE(report.find("rekenfout in de test"), std::string::npos);
+  EXPECT_NE(report.find("kalvor"), std::string::npos);
+  ASSERT_EQ(boxes.messages().size(), 1u);  // where the report is
+  EXPECT_NE(boxes.messages()[0].text.find(reports[0].filename().string()), std::string::npos);
 }
 
 }  // namespace

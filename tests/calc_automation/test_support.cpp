@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/automation/error_info.h"
 #include "platform/values/automation_date.h"
 
@@ -70,6 +73,13 @@ void BuildExamplePayslip(tavinor::calc::TZorbLb& z) {
 
 std::filesystem::path ExamplePayslipPath() {
   return std::filesystem::path(TAVINOR_SOURCE_DIR) / "tools/kalvor/examples/payslip.json";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace kalvor_test

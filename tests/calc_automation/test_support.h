@@ -34,4 +34,6 @@ void BuildExamplePayslip(tavinor::calc::TZorbLb& z);
 
 std::filesystem::path ExamplePayslipPath();
 
+std::string ReadFile(const std::filesystem::path& path);
+
 }  // namespace kalvor_test

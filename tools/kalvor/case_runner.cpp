@@ -239,12 +239,25 @@ class CaseBuilder {
     }
   }
 
+  // The object numbers the components it adds on from the last one it
+  // gave, also across ClearData; each case numbers its own from 1 in the
+  // order they are added (fixed, then relative), as on a new object, so that
+  // its bases can point at them.
+  void Number(IDispatch* component, CaseRunner::Ids& ids, const std::string& where) {
+    try {
+      PutProperty(component, ids.Of(component, ids.properties->Find("Id")), Variant(++numbered_).get());
+    } catch (const CallFailed& e) {
+      throw CaseError(where + ".Id: " + e.what());
+    }
+  }
+
   void AddFixed(const Json& list) {
     ExpectArray(list, "fixed");
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string where = "fixed[" + std::to_string(i) + "]";
       ExpectObject(list[i], where);
       ComPtr<IDispatch> component = CallForObject(r_.kalvor_.Get(), m_.AddVasteComponent, {}, where);
+      Number(component.Get(), r_.vast_ids_, where);
       for (const auto& [name, value] : list[i].items()) Put(component.Get(), r_.vast_ids_, name, value, where);
       fixed_.push_back(std::move(component));
     }
@@ -256,6 +269,7 @@ class CaseBuilder {
       const std::string where = "relative[" + std::to_string(i) + "]";
       ExpectObject(list[i], where);
       ComPtr<IDispatch> component = CallForObject(r_.kalvor_.Get(), m_.AddRelatieveComponent, {}, where);
+      Number(component.Get(), r_.relatief_ids_, where);
       for (const auto& [name, value] : list[i].items()) {
         if (SameIgnoringCase(name, "bases")) {
           AddBases(component.Get(), value, where + ".bases");
@@ -375,6 +389,7 @@ class CaseBuilder {
   CaseRunner::Methods& m_;
   std::vector<ComPtr<IDispatch>> fixed_;
   std::vector<ComPtr<IDispatch>> relative_;
+  int32_t numbered_ = 0;
 };
 
 CaseRunner::Ids::Ids(const InterfaceProperties& p)

@@ -21,7 +21,9 @@
 //
 // Between cases the object is reused: ClearData, both collections cleared,
 // and every input the previous case wrote set back to its starting value,
-// so that a case does not inherit another's inputs.
+// so that a case does not inherit another's inputs. The components of each
+// case are numbered 1, 2, ... in the order they are added (fixed, then
+// relative), as on a new object, whatever the object numbered before.
 
 #include <memory>
 #include <string>
