@@ -126,6 +126,7 @@ int main(void) {
 
   /* A failing member: the member's own status and the exception text. */
   VARIANT index = Int(0);
+  VariantClear(&result);
   CHECK(automation_get(kalvor, "MeldingItem", &index, 1, &result) == DISP_E_EXCEPTION);
   CHECK(automation_error_scode() == E_UNEXPECTED);
   CHECK(strcmp(automation_error_description(), "Lijstindex valt buiten bereik (0)") == 0);
