@@ -337,6 +337,7 @@ class CaseBuilder {
   std::string Result() {
     IDispatch* k = r_.kalvor_.Get();
     JsonWriter out;
+    out.Reserve(16384);
     out.BeginObject();
     out.Key("ok");
     out.Boolean(true);

@@ -44,10 +44,22 @@ void JsonWriter::Key(std::string_view key) {
   after_key_ = true;
 }
 
+namespace {
+
+bool NeedsEscape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+
+}  // namespace
+
 void JsonWriter::String(std::string_view text) {
   Separate();
   out_ += '"';
-  for (const char c : text) {
+  // Runs without special characters go in whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!NeedsEscape(c)) continue;
+    out_.append(text.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"':
         out_ += "\\\"";
@@ -64,17 +76,14 @@ void JsonWriter::String(std::string_view text) {
       case '\t':
         out_ += "\\t";
         break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out_ += "\\u00";
-          out_ += kHex[(c >> 4) & 0xf];
-          out_ += kHex[c & 0xf];
-        } else {
-          out_ += c;  // UTF-8 passes through
-        }
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escaped[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xf], kHex[c & 0xf]};
+        out_.append(escaped, sizeof escaped);
+      }
     }
   }
+  out_.append(text.data() + run, text.size() - run);
   out_ += '"';
 }
 

@@ -22,6 +22,7 @@ class JsonWriter {
   void Boolean(bool value);
   void Null();
 
+  void Reserve(std::size_t bytes) { out_.reserve(bytes); }
   const std::string& text() const { return out_; }
   std::string Take() { return std::move(out_); }
 
