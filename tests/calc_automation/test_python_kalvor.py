@@ -66,6 +66,12 @@ class PythonKalvor(unittest.TestCase):
         self.assertEqual(k.VastComp().Item(0).BrutoWaarde, 3000)
         self.assertEqual(k.Einddatum, datetime.date(2011, 6, 30))
 
+    def test_the_example_script_runs(self):
+        script = os.path.join(os.environ["KALVOR_EXAMPLES"], os.pardir, "example.py")
+        out = subprocess.run(["python3", script], check=True, capture_output=True, text=True)
+        self.assertIn("Nettoloon:", out.stdout)
+        self.assertIn("Pensioenpremie:           103.13", out.stdout)
+
     def test_conversions_of_the_interface(self):
         k = Dispatch("Kalvor.Kalvor")
         self.assertEqual(k.Versie, 201201)
