@@ -127,19 +127,20 @@ Variant ToVariant(const Json& value, ValueType type, const std::string& where) {
   throw wrong();
 }
 
-void WriteValue(JsonWriter& out, const Variant& value, ValueType type) {
-  const VARIANT& v = value.get();
+// The value as the property's type; a value of another type is converted
+// (or fails) as automation converts it.
+void WriteValue(JsonWriter& out, const VARIANT& v, ValueType type) {
   switch (type) {
     case ValueType::Int:
-      return out.Integer(v.vt == VT_I4 ? v.lVal : value.ToInt());
+      return out.Integer(v.vt == VT_I4 ? v.lVal : Variant(v).ToInt());
     case ValueType::Double:
-      return out.Number(v.vt == VT_R8 ? v.dblVal : value.ToDouble());
+      return out.Number(v.vt == VT_R8 ? v.dblVal : Variant(v).ToDouble());
     case ValueType::Bool:
-      return out.Boolean(v.vt == VT_BOOL ? v.boolVal != 0 : value.ToBool());
+      return out.Boolean(v.vt == VT_BOOL ? v.boolVal != 0 : Variant(v).ToBool());
     case ValueType::Date:
-      return out.String(tavinor::FormatIsoDate(v.vt == VT_DATE ? v.date : value.ToDate()));
+      return out.String(tavinor::FormatIsoDate(v.vt == VT_DATE ? v.date : Variant(v).ToDate()));
     case ValueType::Text:
-      return out.String(value.ToText());
+      return out.String(Variant(v).ToText());
   }
 }
 
@@ -324,9 +325,13 @@ class CaseBuilder {
     for (std::size_t i = 0; i < list.properties.size(); ++i) {
       const Property& p = list.properties[i];
       try {
-        const Variant value = GetProperty(object, ids.Of(object, static_cast<int>(i)));
+        // Scalars need no clearing; only a text is handed over and freed.
+        VARIANT raw;
+        VariantInit(&raw);
+        Invoke(object, ids.Of(object, static_cast<int>(i)), DISPATCH_PROPERTYGET, nullptr, 0, &raw);
+        const Variant value = raw.vt == VT_BSTR || raw.vt == VT_DISPATCH ? Variant::Adopt(raw) : Variant();
         out.Key(p.name);
-        WriteValue(out, value, p.type);
+        WriteValue(out, value.type() == VT_EMPTY ? raw : value.get(), p.type);
       } catch (const std::exception& e) {
         throw CaseError(where + "." + std::string(p.name) + ": " + e.what());
       }

@@ -12,14 +12,14 @@ void JsonWriter::Separate() {
   }
   if (!first_.empty()) {
     if (!first_.back()) out_ += ',';
-    first_.back() = false;
+    first_.back() = 0;
   }
 }
 
 void JsonWriter::BeginObject() {
   Separate();
   out_ += '{';
-  first_.push_back(true);
+  first_.push_back(1);
 }
 
 void JsonWriter::EndObject() {
@@ -30,7 +30,7 @@ void JsonWriter::EndObject() {
 void JsonWriter::BeginArray() {
   Separate();
   out_ += '[';
-  first_.push_back(true);
+  first_.push_back(1);
 }
 
 void JsonWriter::EndArray() {
