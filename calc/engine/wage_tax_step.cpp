@@ -120,7 +120,8 @@ void TZorbLb::BerekenLoonbelasting() {
   }
 
   // Premium correction: day-amount premiums and Zvw premiums as they would
-  // be on the normal pay alone.
+  // be on the normal pay alone. A component counts once, in the first row it
+  // matches.
   double R = 0;
   for (TRelatiefComponent& r : lRCColl) {
     if (r.LoonLbFactor == 1 && r.NettoloonFactor == 0 && r.LoonSvwFactor == 0 && r.DagBedragenJn &&
