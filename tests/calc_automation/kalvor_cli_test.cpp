@@ -15,6 +15,7 @@
 
 #include "tests/calc_automation/test_support.h"
 #include "tools/kalvor/case_runner.h"
+#include "tools/kalvor/json_writer.h"
 
 namespace kalvor_test {
 namespace {
@@ -190,6 +191,30 @@ TEST_F(calc_automation_cli, MessageBoxesOfTheLibraryAreReported) {
   const Json json = Json::parse(result.json);
   EXPECT_EQ(json["boxes"], Json::array({"Einddatum loontijdvak is buiten bereik (>2012)."}));
   EXPECT_EQ(json["results"]["Einddatum"], "2012-12-31");
+}
+
+// Whatever bytes come in, what goes out is valid JSON.
+TEST(calc_automation_cli_json, TextsAreEscapedAndKeptValidUtf8) {
+  kalvor_client::JsonWriter out;
+  out.BeginArray();
+  for (const char* text : {"a\"b\\c\n\x01", "\xe2\x82\xac 12,50", "\xff\xfe", "\xe2\x82", "\xed\xa0\x80",
+                           "\xf0\x9f\x98\x80"}) {
+    out.String(text);
+  }
+  out.EndArray();
+  EXPECT_EQ(out.text(),
+            "[\"a\\\"b\\\\c\\n\\u0001\",\"\xe2\x82\xac 12,50\",\"\xef\xbf\xbd\xef\xbf\xbd\","
+            "\"\xef\xbf\xbd\xef\xbf\xbd\",\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\",\"\xf0\x9f\x98\x80\"]");
+  EXPECT_TRUE(Json::accept(out.text()));
+}
+
+TEST_F(calc_automation_cli, CaseWithBytesThatAreNotUtf8GivesAnError) {
+  kalvor_client::CaseRunner runner;
+  const kalvor_client::CaseResult result =
+      runner.Run("{\"inputs\": {\"Einddatum\": \"2011-01-31\"}, \"fixed\": [{\"Naam\": \"\xff\xfe\"}]}");
+  EXPECT_FALSE(result.ok);
+  const Json json = Json::parse(result.json);
+  EXPECT_TRUE(json["error"].get<std::string>().starts_with("invalid JSON: "));
 }
 
 TEST_F(calc_automation_cli, HelpAndUsage) {

@@ -1,7 +1,8 @@
 #pragma once
 // A small JSON writer into a string: compact output, commas placed by the
 // writer. Doubles are written in their shortest exact form; a value that is
-// not finite becomes null.
+// not finite becomes null. Texts are taken as UTF-8; a byte that is not
+// part of a well-formed sequence is written as U+FFFD.
 
 #include <string>
 #include <string_view>

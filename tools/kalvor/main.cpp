@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
       while (in->read(buffer, sizeof buffer) || in->gcount() > 0) text.append(buffer, static_cast<size_t>(in->gcount()));
       const kalvor_client::CaseResult result = runner.Run(text);
       all_ok = result.ok;
-      std::cout << nlohmann::ordered_json::parse(result.json).dump(2) << '\n';
+      // Indented for a reader; the writer's own line should it not parse.
+      try {
+        std::cout << nlohmann::ordered_json::parse(result.json).dump(2) << '\n';
+      } catch (const std::exception&) {
+        std::cout << result.json << '\n';
+      }
     }
     if (in->bad()) {
       std::cerr << "kalvor: reading " << (path.empty() ? "-" : path) << " failed\n";
