@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kHelp = R"(usage: kalvor calc [FILE|-]          one JSON case in, one JSON result out
-       kalvor calc --jsonl [FILE|-]  JSON Lines: one case a line, one result line per case
+       kalvor calc --jsonl [FILE|-]  JSON Lines: one case a line (empty lines skipped), one result line per case
        kalvor --help
 
 Computes the pay of one employee for one pay period with Kalvor.Kalvor, the
