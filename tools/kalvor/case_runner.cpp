@@ -330,7 +330,7 @@ class CaseBuilder {
         VariantInit(&raw);
         Invoke(object, ids.Of(object, static_cast<int>(i)), DISPATCH_PROPERTYGET, nullptr, 0, &raw);
         const Variant value = raw.vt == VT_BSTR || raw.vt == VT_DISPATCH ? Variant::Adopt(raw) : Variant();
-        out.Key(p.name);
+        out.PlainKey(p.name);
         WriteValue(out, value.type() == VT_EMPTY ? raw : value.get(), p.type);
       } catch (const std::exception& e) {
         throw CaseError(where + "." + std::string(p.name) + ": " + e.what());

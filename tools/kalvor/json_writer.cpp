@@ -44,6 +44,14 @@ void JsonWriter::Key(std::string_view key) {
   after_key_ = true;
 }
 
+void JsonWriter::PlainKey(std::string_view key) {
+  Separate();
+  out_ += '"';
+  out_ += key;
+  out_ += "\":";
+  after_key_ = true;
+}
+
 namespace {
 
 bool NeedsEscape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }

@@ -17,6 +17,8 @@ class JsonWriter {
   void BeginArray();
   void EndArray();
   void Key(std::string_view key);
+  // A key known to need no escaping (a member name of our own lists).
+  void PlainKey(std::string_view key);
   void String(std::string_view text);
   void Number(double value);
   void Integer(long long value);
