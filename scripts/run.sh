@@ -12,6 +12,23 @@ echo "== Monthly wage tax of sample wages per year"
 "$build/tools/wagetax_table/wagetax-table"
 
 echo
+echo "== Sample payslips through the Kalvor automation server (kalvor calc)"
+# Registers libkalvor.so for this user ($AUTOMATION_REGISTRY when set), as an installer does.
+"$build/tools/regsvr/regsvr" register "$build/calc_automation/libkalvor.so"
+"$build/tools/kalvor/kalvor" calc "$root/tools/kalvor/examples/payslip.json" > "$work/payslip-result.json"
+"$build/tools/kalvor/kalvor" calc --jsonl "$root/tools/kalvor/examples/payslips.jsonl" > "$work/payslip-results.jsonl"
+python3 - "$work/payslip-result.json" "$work/payslip-results.jsonl" <<'PY'
+import json, sys
+results = [json.load(open(sys.argv[1]))] + [json.loads(l) for l in open(sys.argv[2]) if l.strip()]
+print("%-4s %-11s %10s %10s %10s %10s  %s" % ("", "Einddatum", "Bruto", "LbNormaal", "Nettoloon", "WgLasten", "Meldingen"))
+for n, r in enumerate(results, 1):
+    v = r["results"]
+    print("%-4d %-11s %10.2f %10.2f %10.2f %10.2f  %s" % (n, v["Einddatum"], v["Brutoloon"], v["LbNormaal"],
+          v["Nettoloon"], v["WgLasten"], "; ".join(r["messages"])))
+PY
+echo "Made: $work/payslip-result.json and $work/payslip-results.jsonl"
+
+echo
 echo "== Sample payslip PDF (plain and encrypted)"
 "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" "$work/payslip.pdf"
 "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" \

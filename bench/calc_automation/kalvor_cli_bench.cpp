@@ -1,0 +1,204 @@
+// Speed of `kalvor calc --jsonl` against the engine alone.
+//
+// Makes N payslip cases (default 10000: monthly, four-weekly and weekly
+// periods of 2008 to 2012, salaries of 1200 to 7000, one in eight entered as
+// a net amount, holiday allowance, pension with franchise and maximum, a
+// Zvw contribution), then measures in one run:
+//   - the engine alone: the same cases entered on one calculation object
+//     (ClearData and cleared collections between them), PercentagesBerekenen,
+//     BerekenLb and the main results read;
+//   - the kalvor program on the same cases as JSON Lines, through the
+//     registered libkalvor.so, output thrown away.
+// Each is run three times and keeps its best; the ratio is the cost of the
+// automation and JSON layers (goal: at most 1.5).
+//
+// Usage: calc_automation_kalvor_bench [N]   (KALVOR_PROGRAM and KALVOR_LIBRARY
+// default to the build's own files)
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/engine/zorb_lb.h"
+#include "platform/automation/client.h"
+#include "platform/automation/error_info.h"
+#include "platform/ui/message_service.h"
+#include "platform/values/automation_date.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace tavinor::calc;
+
+struct Case {
+  int tijdvak;
+  int year;
+  int month;
+  int day;
+  int birth_year;
+  double salary;
+  int bnw;
+  double dagen;
+};
+
+std::vector<Case> MakeCases(int count) {
+  std::vector<Case> cases;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  const int periods[] = {3, 3, 3, 2, 1};
+  for (int i = 0; i < count; ++i) {
+    Case c;
+    c.tijdvak = periods[next(5)];
+    c.year = 2008 + static_cast<int>(next(5));
+    c.month = 1 + static_cast<int>(next(12));
+    c.day = 28;
+    c.birth_year = 1950 + static_cast<int>(next(40));
+    const double monthly = 1200 + next(5800);
+    c.salary = c.tijdvak == 3 ? monthly : c.tijdvak == 2 ? monthly * 12 / 13 : monthly * 12 / 52;
+    c.bnw = next(8) == 0 ? 1 : 0;
+    if (c.bnw == 1) c.salary *= 0.7;  // a net amount
+    c.salary = std::round(c.salary * 100) / 100;
+    c.dagen = c.tijdvak == 3 ? 21.75 : c.tijdvak == 2 ? 20 : 5;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+std::string Date(int year, int month, int day) {
+  char text[16];
+  snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+std::string Json(const Case& c) {
+  char salary[32];
+  *std::to_chars(salary, salary + sizeof salary - 1, c.salary).ptr = 0;
+  return std::string("{\"inputs\":{\"Tijdvak\":") + std::to_string(c.tijdvak) + ",\"Einddatum\":\"" +
+         Date(c.year, c.month, c.day) + "\",\"Geboortedatum\":\"" + Date(c.birth_year, 6, 15) +
+         "\",\"Tariefgroep\":1,\"DagenSvw\":" + std::to_string(c.dagen) +
+         ",\"Jaarloon\":36000,\"UrenPwk\":38},"
+         "\"fixed\":[{\"Naam\":\"Salaris\",\"waarde\":" + salary + ",\"BNW\":" + std::to_string(c.bnw) +
+         ",\"LoonSvwFactor\":1,\"LoonLbFactor\":1,\"NettoloonFactor\":1,\"WgLastenFactor\":1}],"
+         "\"relative\":["
+         "{\"Naam\":\"Vakantiegeld\",\"Percentage\":8,\"LoonSvwFactor\":1,\"LoonLbFactor\":1,"
+         "\"NettoloonFactor\":1,\"WgLastenFactor\":1,\"bases\":[{\"Id\":1,\"Groep\":0}]},"
+         "{\"Naam\":\"Pensioen\",\"Percentage\":5.5,\"Franchise\":13500,\"Max_Loon\":49000,"
+         "\"LoonSvwFactor\":-1,\"LoonLbFactor\":-1,\"NettoloonFactor\":-1,"
+         "\"bases\":[{\"Id\":1,\"Groep\":0},{\"Id\":2,\"Groep\":0}]},"
+         "{\"Naam\":\"Bijdrage Zvw\",\"Percentage\":7.75,\"Max_Loon\":33427,\"LoonLbFactor\":1,"
+         "\"WgLastenFactor\":1,\"bases\":[{\"zvw\":true}]}]}";
+}
+
+volatile double gSink = 0;
+
+// The engine alone: the same entries, calculation and main results.
+double EngineSeconds(const std::vector<Case>& cases) {
+  TZorbLb z;
+  const auto start = Clock::now();
+  for (const Case& c : cases) {
+    z.ClearData();
+    z.VCColl().Clear();
+    z.RCColl().Clear();
+    z.Tijdvak = c.tijdvak;
+    z.SetEinddatum(tavinor::EncodeDate(c.year, c.month, c.day));
+    z.GeboorteDatum = tavinor::EncodeDate(c.birth_year, 6, 15);
+    z.Tariefgroep = 1;
+    z.DagenSvw = c.dagen;
+    z.Jaarloon = 36000;
+    z.UrenPwk = 38;
+    TVastComponent& salaris = z.AddVasteComponentMetFactoren(1, 1, 1, 1);
+    salaris.Naam = "Salaris";
+    salaris.Waarde = c.salary;
+    salaris.BNW = c.bnw;
+    TRelatiefComponent& vakantiegeld = z.AddRelatieveComponentMetFactoren(1, 1, 1, 1);
+    vakantiegeld.Naam = "Vakantiegeld";
+    vakantiegeld.SetPercentage(8);
+    vakantiegeld.AddgrondslagMetparams(salaris.Id, 0, 100);
+    TRelatiefComponent& pensioen = z.AddRelatieveComponentMetFactoren(-1, -1, -1, 0);
+    pensioen.Naam = "Pensioen";
+    pensioen.SetPercentage(5.5);
+    pensioen.Franchise = 13500;
+    pensioen.Max_Loon = 49000;
+    pensioen.AddgrondslagMetparams(salaris.Id, 0, 100);
+    pensioen.AddgrondslagMetparams(vakantiegeld.Id, 0, 100);
+    TRelatiefComponent& zvw = z.AddRelatieveComponentMetFactoren(0, 1, 0, 1);
+    zvw.Naam = "Bijdrage Zvw";
+    zvw.SetPercentage(7.75);
+    zvw.Max_Loon = 33427;
+    zvw.AddLoonZvwGrondslag();
+    z.PercentagesBerekenen();
+    z.BerekenLb();
+    gSink = gSink + z.LbNormaal() + z.Nettoloon() + z.Wglasten() + pensioen.Premie();
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The kalvor program on the cases file; -1 when it fails.
+double ProgramSeconds(const std::string& program, const std::string& cases) {
+  const std::string command = "'" + program + "' calc --jsonl '" + cases + "' > /dev/null";
+  const auto start = Clock::now();
+  const int status = system(command.c_str());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Exit status 1 means a case failed: the measurement would not be fair.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+  const char* program_env = getenv("KALVOR_PROGRAM");
+  const char* library_env = getenv("KALVOR_LIBRARY");
+  const std::string program = program_env ? program_env : KALVOR_PROGRAM;
+  const std::string library = library_env ? library_env : KALVOR_LIBRARY;
+  tavinor::ui::InstallHandler([](const tavinor::ui::Message& m) { return tavinor::ui::SafeAnswer(m.buttons); });
+
+  char pattern[] = "/tmp/kalvor-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 2;
+  const std::filesystem::path folder = pattern;
+  setenv("AUTOMATION_REGISTRY", (folder / "registry.ini").c_str(), 1);
+  if (FAILED(tavinor::automation::RegisterServerLibrary(library, false))) {
+    const auto info = tavinor::automation::TakeErrorInfo();
+    fprintf(stderr, "cannot register %s: %s\n", library.c_str(), info ? info->description.c_str() : "");
+    return 2;
+  }
+
+  const std::vector<Case> cases = MakeCases(count);
+  const std::string file = (folder / "cases.jsonl").string();
+  {
+    std::ofstream out(file);
+    for (const Case& c : cases) out << Json(c) << '\n';
+  }
+
+  double engine = 1e9;
+  double client = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    engine = std::min(engine, EngineSeconds(cases));
+    const double seconds = ProgramSeconds(program, file);
+    if (seconds < 0) {
+      fprintf(stderr, "kalvor calc --jsonl failed on the cases\n");
+      return 1;
+    }
+    client = std::min(client, seconds);
+  }
+  std::filesystem::remove_all(folder);
+  printf("Payslips: %d (best of 3 runs each)\n", count);
+  printf("%-40s %10.0f payslips/s\n", "Engine alone (baseline)", count / engine);
+  printf("%-40s %10.0f payslips/s\n", "kalvor calc --jsonl (automation, JSON)", count / client);
+  printf("Ratio kalvor / engine time: %.2f (goal <= 1.50)\n", client / engine);
+  return 0;
+}

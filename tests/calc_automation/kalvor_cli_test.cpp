@@ -1,0 +1,231 @@
+// The kalvor client: a whole payslip through `kalvor calc` equals the same
+// payslip on the engine; bad cases give a clear error naming the member and
+// never stop the other lines; cases on one reused object do not see each
+// other's inputs.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/calc_automation/test_support.h"
+#include "tools/kalvor/case_runner.h"
+#include "tools/kalvor/json_writer.h"
+
+namespace kalvor_test {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+class calc_automation_cli : public RegisteredKalvor {
+ protected:
+  // Runs the kalvor program with the arguments; standard output and exit status.
+  static Output RunKalvor(const std::string& arguments) {
+    const std::string command = std::string("'") + KALVOR_EXECUTABLE + "' " + arguments + " 2>/dev/null";
+    Output out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+  }
+
+  std::string WriteCases(const std::vector<std::string>& lines) {
+    const std::filesystem::path path = folder_ / "cases.jsonl";
+    std::ofstream out(path);
+    for (const std::string& line : lines) out << line << "\n";
+    return path.string();
+  }
+
+  static std::vector<Json> Lines(const std::string& text) {
+    std::vector<Json> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+      const size_t end = text.find('\n', start);
+      lines.push_back(Json::parse(text.substr(start, end - start)));
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+  }
+};
+
+TEST_F(calc_automation_cli, WholePayslipEqualsTheEngine) {
+  const Output out = RunKalvor("calc '" + ExamplePayslipPath().string() + "'");
+  ASSERT_EQ(out.status, 0) << out.text;
+  const Json result = Json::parse(out.text);
+  ASSERT_TRUE(result["ok"].get<bool>());
+
+  tavinor::calc::TZorbLb z;
+  BuildExamplePayslip(z);
+  const Json& r = result["results"];
+  struct Row {
+    const char* name;
+    double engine;
+  };
+  const Row rows[] = {
+      {"LoonSvw", z.LoonSvw()},           {"LoonLbNormaal", z.LoonLbNormaal()}, {"LbNormaal", z.LbNormaal()},
+      {"LoonLbByz", z.LoonLbByz()},       {"LbByz", z.LbByz()},                 {"Nettoloon", z.Nettoloon()},
+      {"WgLasten", z.Wglasten()},         {"LoonZvw", z.ZvwLoon()},             {"Arbeidskorting", z.Arbeidskorting()},
+      {"Minimumloon", z.Minimumloon()},   {"Tijdfactor", z.Tijdfactor()},       {"PctLbByz", z.ByzLbPct()},
+      {"PctEhBruto", z.EhBrutoPct()},     {"PctEhEnkel", z.EhEnkelPct()},       {"Brutoloon", z.Brutoloon()},
+      {"AfSchoolGrens", z.AfSchoolGrens()},
+  };
+  for (const Row& row : rows) EXPECT_EQ(r[row.name].get<double>(), row.engine) << row.name;
+  EXPECT_EQ(r["Einddatum"], "2011-06-30");
+  EXPECT_EQ(r["Geboortedatum"], "1975-04-12");
+  EXPECT_EQ(r["Versie"], 201201);
+  EXPECT_EQ(r["AfLaagJn"], false);
+
+  ASSERT_EQ(result["fixed"].size(), 1u);
+  EXPECT_EQ(result["fixed"][0]["Naam"], "Salaris");
+  EXPECT_EQ(result["fixed"][0]["BrutoWaarde"].get<double>(), z.VCColl().Item(0).BrutoWaarde());
+  ASSERT_EQ(result["relative"].size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const tavinor::calc::TRelatiefComponent& engine = z.RCColl().Item(i);
+    EXPECT_EQ(result["relative"][i]["Naam"], engine.Naam);
+    EXPECT_EQ(result["relative"][i]["Premie"].get<double>(), engine.Premie());
+    EXPECT_EQ(result["relative"][i]["Premieloon"].get<double>(), engine.Premieloon());
+  }
+  EXPECT_EQ(result["messages"], Json::array());
+  EXPECT_EQ(result["boxes"], Json::array());
+}
+
+TEST_F(calc_automation_cli, BadLinesFailAloneAndTheRestIsComputed) {
+  std::string payslip = ReadFile(ExamplePayslipPath());
+  std::erase(payslip, '\n');
+  const std::vector<std::string> lines = {
+      payslip,
+      "{\"inputs\": {\"Einddatum\": ",
+      "",
+      R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvakk": 3}})",
+      payslip,
+  };
+  const Output out = RunKalvor("calc --jsonl '" + WriteCases(lines) + "'");
+  EXPECT_EQ(out.status, 1);
+  const std::vector<Json> results = Lines(out.text);
+  ASSERT_EQ(results.size(), 4u);  // the empty line is no case
+  EXPECT_TRUE(results[0]["ok"].get<bool>());
+  EXPECT_FALSE(results[1]["ok"].get<bool>());
+  EXPECT_TRUE(results[1]["error"].get<std::string>().starts_with("invalid JSON: parse error at line 1"));
+  EXPECT_EQ(results[2]["error"], "inputs.Tijdvakk: IKalvor has no property Tijdvakk");
+  EXPECT_EQ(results[3], results[0]);
+}
+
+// Each bad case names what is wrong; nothing of it reaches the next case.
+TEST_F(calc_automation_cli, ErrorsNameTheMember) {
+  kalvor_client::CaseRunner runner;
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"[1, 2]", "a case is a JSON object with \"inputs\", \"fixed\" and \"relative\""},
+      {R"({"inputs": {"Tijdvak": 3}})", "inputs.Einddatum: missing (the end of the pay period, \"YYYY-MM-DD\")"},
+      {R"({"inputs": {"Einddatum": "2011-6-30"}})",
+       "inputs.Einddatum: expected a date \"YYYY-MM-DD\", got \"2011-6-30\""},
+      {R"({"inputs": {"Einddatum": "2011-02-29"}})",
+       "inputs.Einddatum: expected a date \"YYYY-MM-DD\", got \"2011-02-29\""},
+      {R"({"inputs": {"Einddatum": "2011-06-30", "tijdvak": 1.5}})",
+       "inputs.tijdvak: expected a whole number, got 1.5"},
+      {R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvak": 3000000000}})",
+       "inputs.Tijdvak: expected a whole number, got 3000000000"},
+      {R"({"inputs": {"Einddatum": "2011-06-30", "AfLaagJn": 1}})", "inputs.AfLaagJn: expected true or false, got 1"},
+      {R"({"inputs": {"Einddatum": "2011-06-30", "LbNormaal": 100}})", "inputs.LbNormaal: LbNormaal can only be read"},
+      {R"({"inputs": {"Einddatum": "2011-06-30", "Salarysplit": 1e300}})",
+       "inputs.Salarysplit: Currency overflow"},
+      {R"({"inputs": {"Einddatum": "2011-06-30"}, "fixed": [{"waarde": "12,50"}]})",
+       "fixed[0].waarde: expected a number, got \"12,50\""},
+      {R"({"inputs": {"Einddatum": "2011-06-30"}, "fixed": {"waarde": 1}})", "fixed: expected an array"},
+      {R"({"inputs": {"Einddatum": "2011-06-30"}, "relative": [{"bases": [{"svw": true, "zvw": true}]}]})",
+       "relative[0].bases[0]: give one of svw, zvw and nominaal"},
+      {R"({"inputs": {"Einddatum": "2011-06-30"}, "relative": [{"bases": [{"svw": false}]}]})",
+       "relative[0].bases[0].svw: expected true, got false"},
+      {R"({"inputs": {"Einddatum": "2011-06-30"}, "relative": [{"bases": [{"nominaal": 5, "Premie": 1}]}]})",
+       "relative[0].bases[0].Premie: Premie can only be read"},
+      {R"({"inputs": {"Einddatum": "2011-06-30"}, "extra": 1})",
+       "unknown key \"extra\" (a case has inputs, fixed, relative and overrides)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const kalvor_client::CaseResult result = runner.Run(c.json);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(Json::parse(result.json)["error"], c.error);
+  }
+}
+
+// One object serves all cases: what a case wrote is set back before the
+// next, so each result is the one the case gives on its own.
+TEST_F(calc_automation_cli, ReusedObjectGivesEachCaseItsOwnResult) {
+  std::string payslip = ReadFile(ExamplePayslipPath());
+  const std::string with_extras = R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvak": 1, "AfLaagJn": true,
+      "Salarysplit": 0.4, "LbPhPerc": 52, "Geboortedatum": "1990-01-01"},
+      "fixed": [{"waarde": 900, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}],
+      "overrides": {"PctLbByz": 30}})";
+  kalvor_client::CaseRunner alone;
+  const std::string expected = alone.Run(payslip).json;
+  kalvor_client::CaseRunner reused;
+  ASSERT_TRUE(reused.Run(with_extras).ok);
+  EXPECT_EQ(reused.Run(payslip).json, expected);
+  EXPECT_EQ(reused.Run(payslip).json, expected);
+}
+
+TEST_F(calc_automation_cli, MessageBoxesOfTheLibraryAreReported) {
+  kalvor_client::CaseRunner runner;
+  const kalvor_client::CaseResult result = runner.Run(
+      R"({"inputs": {"Einddatum": "2013-03-15"}, "fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1,
+          "NettoloonFactor": 1, "WgLastenFactor": 1}]})");
+  ASSERT_TRUE(result.ok) << result.json;
+  const Json json = Json::parse(result.json);
+  EXPECT_EQ(json["boxes"], Json::array({"Einddatum loontijdvak is buiten bereik (>2012)."}));
+  EXPECT_EQ(json["results"]["Einddatum"], "2012-12-31");
+}
+
+// Whatever bytes come in, what goes out is valid JSON.
+TEST(calc_automation_cli_json, TextsAreEscapedAndKeptValidUtf8) {
+  kalvor_client::JsonWriter out;
+  out.BeginArray();
+  for (const char* text : {"a\"b\\c\n\x01", "\xe2\x82\xac 12,50", "\xff\xfe", "\xe2\x82", "\xed\xa0\x80",
+                           "\xf0\x9f\x98\x80"}) {
+    out.String(text);
+  }
+  out.EndArray();
+  EXPECT_EQ(out.text(),
+            "[\"a\\\"b\\\\c\\n\\u0001\",\"\xe2\x82\xac 12,50\",\"\xef\xbf\xbd\xef\xbf\xbd\","
+            "\"\xef\xbf\xbd\xef\xbf\xbd\",\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\",\"\xf0\x9f\x98\x80\"]");
+  EXPECT_TRUE(Json::accept(out.text()));
+}
+
+TEST_F(calc_automation_cli, CaseWithBytesThatAreNotUtf8GivesAnError) {
+  kalvor_client::CaseRunner runner;
+  const kalvor_client::CaseResult result =
+      runner.Run("{\"inputs\": {\"Einddatum\": \"2011-01-31\"}, \"fixed\": [{\"Naam\": \"\xff\xfe\"}]}");
+  EXPECT_FALSE(result.ok);
+  const Json json = Json::parse(result.json);
+  EXPECT_TRUE(json["error"].get<std::string>().starts_with("invalid JSON: "));
+}
+
+TEST_F(calc_automation_cli, HelpAndUsage) {
+  const Output help = RunKalvor("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.text.find("kalvor calc --jsonl"), std::string::npos);
+  EXPECT_NE(help.text.find("\"bases\""), std::string::npos);
+  EXPECT_EQ(RunKalvor("").status, 2);
+  EXPECT_EQ(RunKalvor("calc --fast").status, 2);
+  EXPECT_EQ(RunKalvor("calc /no/such/file.json").status, 2);
+}
+
+}  // namespace
+}  // namespace kalvor_test

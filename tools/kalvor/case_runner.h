@@ -1,0 +1,90 @@
+#pragma once
+// Runs payslip cases through one Kalvor.Kalvor object, late bound by member
+// name, as a payroll program would: inputs, components, PercentagesBerekenen,
+// ExecuteLB, then every readable result.
+//
+// A case (JSON):
+//   {"inputs":   {member: value, ...},          IKalvor properties; Einddatum required
+//    "fixed":    [{member: value, ...}, ...],   AddVasteComponent, then its properties
+//    "relative": [{member: value, ..., "bases": [base, ...]}, ...]
+//                                               AddRelatieveComponent, its properties and bases
+//    "overrides": {member: value, ...}}         IKalvor properties set after PercentagesBerekenen
+// A base: {"svw": true}, {"zvw": true}, {"nominaal": amount} or any
+// IRelatiefComponent properties ({"Id": n, "Groep": n, "Percentage": p}), the
+// first three optionally with further properties.
+//
+// A result (JSON, one line):
+//   {"ok": true, "results": {...}, "messages": [...], "fixed": [{...}], "relative": [{...}], "boxes": [...]}
+//   {"ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\"", "boxes": [...]}
+// "boxes" holds the texts of the message boxes the library showed; they are
+// answered as a user who declines would (No to a question).
+//
+// Between cases the object is reused: ClearData, both collections cleared,
+// and every input the previous case wrote set back to its starting value,
+// so that a case does not inherit another's inputs. The components of each
+// case are numbered 1, 2, ... in the order they are added (fixed, then
+// relative), as on a new object, whatever the object numbered before.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/interfaces.h"
+#include "platform/automation/variant.h"
+#include "platform/ui/message_service.h"
+#include "tools/kalvor/dispatch_calls.h"
+#include "tools/kalvor/interface_members.h"
+
+namespace kalvor_client {
+
+struct CaseResult {
+  bool ok = false;
+  std::string json;  // one line, no line break
+};
+
+class CaseRunner {
+ public:
+  // Creates the object by program id ("Kalvor.Kalvor" through the registry)
+  // and records message boxes while it lives. Throws CallFailed when the
+  // object cannot be made.
+  explicit CaseRunner(std::string_view prog_id = "Kalvor.Kalvor");
+  ~CaseRunner();
+  CaseRunner(const CaseRunner&) = delete;
+  CaseRunner& operator=(const CaseRunner&) = delete;
+
+  // Never throws for bad input: the failure is the result.
+  CaseResult Run(std::string_view case_json);
+
+ private:
+  // Dispids of one interface's properties, found on first use.
+  struct Ids {
+    const InterfaceProperties* properties;
+    std::vector<DISPID> ids;
+    explicit Ids(const InterfaceProperties& p);
+    DISPID Of(IDispatch* object, int index);
+  };
+
+  struct Methods;  // the methods called by name, with their dispids
+
+  void Reset();
+  std::string Calculate(std::string_view case_json);
+
+  std::unique_ptr<Methods> methods_;
+  tavinor::automation::ComPtr<IDispatch> kalvor_;
+  tavinor::automation::ComPtr<IDispatch> relatieve_;
+  tavinor::automation::ComPtr<IDispatch> vaste_;
+  Ids kalvor_ids_{KalvorProperties()};
+  Ids vast_ids_{VastComponentProperties()};
+  Ids relatief_ids_{RelatiefComponentProperties()};
+  // Starting values of IKalvor's properties, and which the last case wrote.
+  std::vector<tavinor::automation::Variant> initial_;
+  std::vector<bool> written_;
+  bool used_ = false;
+  std::vector<std::string> boxes_;
+  tavinor::ui::Handler previous_handler_;
+
+  friend class CaseBuilder;
+};
+
+}  // namespace kalvor_client

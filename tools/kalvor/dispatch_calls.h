@@ -1,0 +1,45 @@
+#pragma once
+// Late-bound calls as a compiled client makes them: a member's dispid is
+// found by name once (GetIDsOfNames) and kept; every call is an Invoke with
+// VARIANT arguments. A failing call throws CallFailed with the server's
+// error description.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/automation/interfaces.h"
+#include "platform/automation/variant.h"
+
+namespace kalvor_client {
+
+class CallFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A member name with its dispid once found. Dispids belong to an interface:
+// use one MemberName with objects of one interface only.
+struct MemberName {
+  std::string_view name;
+  DISPID id = DISPID_UNKNOWN;
+};
+
+DISPID Resolve(IDispatch* object, MemberName& member);
+
+// Invoke with the arguments in natural order (first argument first). For a
+// property put, args holds the value. result may be null.
+void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, uint32_t count, VARIANT* result);
+
+// Conveniences. Get and Call hand back the result; an object result is
+// owned by the returned Variant.
+tavinor::automation::Variant GetProperty(IDispatch* object, DISPID id);
+void PutProperty(IDispatch* object, DISPID id, const VARIANT& value);
+tavinor::automation::Variant Call(IDispatch* object, MemberName& member,
+                                  std::initializer_list<tavinor::automation::Variant> args = {});
+
+// The object of a result: a new reference; throws CallFailed when the call
+// gave no object.
+tavinor::automation::ComPtr<IDispatch> ObjectOf(const tavinor::automation::Variant& result, std::string_view what);
+
+}  // namespace kalvor_client

@@ -1,0 +1,154 @@
+// kalvor: computes payslips with the Kalvor automation server, as a payroll
+// program does, from JSON cases. Exit status 0 when every case was
+// computed, 1 when a case failed, 2 on bad usage or unreadable input.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/kalvor/case_runner.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(usage: kalvor calc [FILE|-]          one JSON case in, one JSON result out
+       kalvor calc --jsonl [FILE|-]  JSON Lines: one case a line (empty lines skipped), one result line per case
+       kalvor --help
+
+Computes the pay of one employee for one pay period with Kalvor.Kalvor, the
+wage tax automation server (register it first: regsvr register libkalvor.so).
+Every value is set by its member name, late bound, exactly as a payroll
+program does; then PercentagesBerekenen and ExecuteLB run and every readable
+result is written. Without FILE, or with -, the case is read from standard
+input. With --jsonl one object is reused for all lines (ClearData and empty
+collections between cases; inputs a case wrote are set back).
+
+A case:
+  {"inputs":   {member: value, ...},       properties of IKalvor; Einddatum is required
+   "fixed":    [{member: value, ...}, ...],  each added with AddVasteComponent
+   "relative": [{member: value, ..., "bases": [base, ...]}, ...]
+                                             each added with AddRelatieveComponent
+   "overrides": {member: value, ...}}        IKalvor properties set after
+                                             PercentagesBerekenen (e.g. PctLbByz)
+  Member names are the automation names (Tijdvak, Einddatum, Geboortedatum,
+  Tariefgroep, waarde, LoonSvwFactor, Percentage, ...), in any case. Values:
+  numbers, true/false, texts, dates as "YYYY-MM-DD". Percentages in percent.
+  A base is {"svw": true} (the SVW wage), {"zvw": true} (the Zvw wage),
+  {"nominaal": amount}, or {"Id": n, "Groep": n, "Percentage": p} pointing at
+  another component; any IRelatiefComponent property may be added.
+
+A result:
+  {"ok": true, "results": {every readable IKalvor property},
+   "messages": [the MeldingItem lines], "fixed": [{every IVastComponent
+   property}], "relative": [{every IRelatiefComponent property}],
+   "boxes": [texts of the message boxes the library showed]}
+  A case that cannot be computed (bad JSON, an unknown member, a value of
+  the wrong type, a member that fails) gives
+  {"ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\""}.
+
+Example, a monthly salary of 3000.00 in June 2011 with a pension premium of
+5.5 % of the salary and a holiday allowance of 8 %:
+  {"inputs": {"Tijdvak": 3, "Einddatum": "2011-06-30", "Geboortedatum": "1975-04-12",
+              "Tariefgroep": 1, "DagenSvw": 21.75, "Jaarloon": 36000},
+   "fixed": [{"Naam": "Salaris", "waarde": 3000, "LoonSvwFactor": 1,
+              "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}],
+   "relative": [
+     {"Naam": "Vakantiegeld", "Percentage": 8, "LoonSvwFactor": 1, "LoonLbFactor": 1,
+      "NettoloonFactor": 1, "WgLastenFactor": 1, "bases": [{"Id": 1, "Groep": 0}]},
+     {"Naam": "Pensioen", "Percentage": 5.5, "LoonSvwFactor": -1, "LoonLbFactor": -1,
+      "NettoloonFactor": -1, "bases": [{"Id": 1, "Groep": 0}]}]}
+  Components are numbered from 1 in the order they are added (fixed, then
+  relative), so the salary is Id 1, Groep 0.
+
+Exit status: 0 every case computed, 1 a case failed, 2 bad usage or input
+that cannot be read. AUTOMATION_REGISTRY names the registry file.
+)";
+
+int Usage(const std::string& problem) {
+  std::cerr << "kalvor: " << problem << "\n" << "Try 'kalvor --help'.\n";
+  return 2;
+}
+
+// The input: a file, or standard input for "" and "-".
+bool OpenInput(const std::string& path, std::ifstream& file, std::istream*& in) {
+  if (path.empty() || path == "-") {
+    in = &std::cin;
+    return true;
+  }
+  file.open(path, std::ios::binary);
+  if (!file) {
+    std::cerr << "kalvor: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  in = &file;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kHelp;
+    return 0;
+  }
+  if (argc < 2 || std::string_view(argv[1]) != "calc") return Usage("expected 'calc'");
+  bool jsonl = false;
+  std::string path;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--jsonl") {
+      jsonl = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option " + std::string(arg));
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return Usage("one input file at most");
+    }
+  }
+
+  std::ifstream file;
+  std::istream* in = nullptr;
+  if (!OpenInput(path, file, in)) return 2;
+
+  try {
+    kalvor_client::CaseRunner runner;
+    bool all_ok = true;
+    if (jsonl) {
+      std::string line;
+      while (std::getline(*in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
+        const kalvor_client::CaseResult result = runner.Run(line);
+        all_ok = all_ok && result.ok;
+        std::cout << result.json << '\n';
+      }
+    } else {
+      std::string text;
+      char buffer[65536];
+      while (in->read(buffer, sizeof buffer) || in->gcount() > 0) text.append(buffer, static_cast<size_t>(in->gcount()));
+      const kalvor_client::CaseResult result = runner.Run(text);
+      all_ok = result.ok;
+      // Indented for a reader; the writer's own line should it not parse.
+      try {
+        std::cout << nlohmann::ordered_json::parse(result.json).dump(2) << '\n';
+      } catch (const std::exception&) {
+        std::cout << result.json << '\n';
+      }
+    }
+    if (in->bad()) {
+      std::cerr << "kalvor: reading " << (path.empty() ? "-" : path) << " failed\n";
+      return 2;
+    }
+    std::cout.flush();
+    return all_ok ? 0 : 1;
+  } catch (const kalvor_client::CallFailed& e) {
+    std::cerr << "kalvor: " << e.what()
+              << "\nRegister the library first: regsvr register <build>/calc_automation/libkalvor.so\n";
+    return 2;
+  }
+}
