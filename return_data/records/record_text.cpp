@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -374,35 +375,49 @@ struct PlainDecimal {
   bool rest_nonzero = false;  // any non-zero digit after that one
 };
 
+// Works on locals and fills the result at the end: stores into the result
+// while reading characters would be repeated for every character.
 PlainDecimal ScanPlainDecimal(const char* p, const char* end) {
   PlainDecimal number;
-  if (p < end && (*p == '-' || *p == '+')) number.negative = *p++ == '-';
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   const char* const digits = p;
+  int64_t raw = 0;
+  int decimals = 0;
+  int first_dropped = -1;
+  bool rest_nonzero = false;
   while (p < end && IsDigit(*p)) {
-    if (number.raw > kRawLimit) {
+    if (raw > kRawLimit) {
       number.overflow = true;
       return number;
     }
-    number.raw = number.raw * 10 + (*p++ - '0');
+    raw = raw * 10 + (*p++ - '0');
   }
   if (p < end && *p == '.') {
     ++p;
-    for (; number.decimals < 4 && p < end && IsDigit(*p); ++number.decimals) {
-      if (number.raw > kRawLimit) {
+    for (; decimals < 4 && p < end && IsDigit(*p); ++decimals) {
+      if (raw > kRawLimit) {
         number.overflow = true;
         return number;
       }
-      number.raw = number.raw * 10 + (*p++ - '0');
+      raw = raw * 10 + (*p++ - '0');
     }
-    if (p < end && IsDigit(*p)) number.first_dropped = *p++ - '0';
-    while (p < end && *p == '0') ++p;  // the usual tail of the eighteen decimals
+    if (p < end && IsDigit(*p)) first_dropped = *p++ - '0';
+    // The usual tail of the eighteen decimals: zeros, eight at a time.
+    while (end - p >= 8 && std::memcmp(p, "00000000", 8) == 0) p += 8;
+    while (p < end && *p == '0') ++p;
     if (p < end && IsDigit(*p)) {
-      number.rest_nonzero = true;
+      rest_nonzero = true;
       while (p < end && IsDigit(*p)) ++p;
     }
   }
-  number.has_digits = p != digits && !(p == digits + 1 && *digits == '.');
   number.stop = p;
+  number.has_digits = p != digits && !(p == digits + 1 && *digits == '.');
+  number.negative = negative;
+  number.raw = raw;
+  number.decimals = decimals;
+  number.first_dropped = first_dropped;
+  number.rest_nonzero = rest_nonzero;
   return number;
 }
 
