@@ -218,6 +218,10 @@ struct StoredLookup {
   bool open = false;
   int32_t current_period = 0;
   std::string lhnr;
+  // The payroll tax number last asked for and its bytes: lookups ask with the
+  // same one many thousands of times.
+  std::u16string asked_lhnr;
+  std::string asked_lhnr_bytes;
   uint64_t own_changes = 0;
   int64_t rows = 0;
   FirstRowIndex first;
@@ -253,7 +257,12 @@ struct TRovenaDM::Impl {
 
   // Runs the lookup's query unless its result for the same period and payroll
   // tax number is still current.
-  void Prepare(StoredLookup& lookup, int32_t current_period, const std::string& lhnr) {
+  void Prepare(StoredLookup& lookup, int32_t current_period, std::u16string_view asked_lhnr) {
+    if (asked_lhnr != lookup.asked_lhnr) {
+      lookup.asked_lhnr = asked_lhnr;
+      lookup.asked_lhnr_bytes = ToWindows1252(asked_lhnr);
+    }
+    const std::string& lhnr = lookup.asked_lhnr_bytes;
     if (lookup.open && lookup.current_period == current_period && lookup.lhnr == lhnr &&
         lookup.own_changes == own_changes) {
       return;
@@ -373,7 +382,7 @@ std::unique_ptr<TLA_Nominatief> TRovenaDM::LoadNominatief(int32_t currentPeriod,
                                                           std::u16string_view LhNr) {
   const clock::TimePoint start = clock::Now();
   StoredLookup& lookup = impl_->zoek_periode;
-  impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
+  impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Nominatief> record;
   if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
     record = TextToRecord<TLA_Nominatief>(row->data);
@@ -390,7 +399,7 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
                                                         std::u16string_view sofinr,
                                                         std::u16string_view LhNr) {
   StoredLookup& lookup = impl_->zoek_werknemer;
-  impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
+  impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Werknemer> record;
   if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
     try {
@@ -413,7 +422,7 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
 std::unique_ptr<TLA_Collectief> TRovenaDM::LoadCollectief(int32_t currentPeriod, int32_t period,
                                                           std::u16string_view LhNr) {
   StoredLookup& lookup = impl_->zoek_collectief;
-  impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
+  impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Collectief> record;
   int64_t volgnummer = 0;
   if (const FirstRowIndex::Row* row = lookup.first.Find({}, period)) {
