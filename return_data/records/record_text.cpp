@@ -308,26 +308,31 @@ class Reader {
     return value;
   }
 
-  // A property line as the writer writes it: "\r\n  Persistent.<name> = "
-  // here, with `name` and where its value starts. Moves nothing; false for
-  // any other layout.
-  bool PeekWrittenLine(std::string_view& name, const char*& value) const {
+  // Where the name of a property line as the writer writes it,
+  // "\r\n  Persistent.<name> = ", starts here; nullptr for any other layout.
+  // Moves nothing.
+  const char* WrittenLineName() const {
     constexpr std::string_view kLineStart = "\r\n  Persistent.";
-    constexpr std::string_view kIs = " = ";
     if (static_cast<size_t>(end_ - pos_) < kLineStart.size() ||
         std::string_view(pos_, kLineStart.size()) != kLineStart) {
-      return false;
+      return nullptr;
     }
-    const char* const name_start = pos_ + kLineStart.size();
-    const char* p = name_start;
-    while (p < end_ && HasClass(*p, kNamePart)) ++p;
-    if (static_cast<size_t>(end_ - p) < kIs.size() || std::string_view(p, kIs.size()) != kIs) return false;
-    name = std::string_view(name_start, static_cast<size_t>(p - name_start));
-    value = p + kIs.size();
-    return true;
+    return pos_ + kLineStart.size();
   }
 
-  // Moves past a line found by PeekWrittenLine to `line_end`, the CR ending it.
+  // Where the value starts when exactly `name` and " = " stand at `at`;
+  // nullptr otherwise.
+  const char* ValueAfter(const char* at, std::string_view name) const {
+    constexpr std::string_view kIs = " = ";
+    const size_t length = name.size() + kIs.size();
+    if (static_cast<size_t>(end_ - at) < length || std::string_view(at, name.size()) != name ||
+        std::string_view(at + name.size(), kIs.size()) != kIs) {
+      return nullptr;
+    }
+    return at + length;
+  }
+
+  // Moves past a line in the writer's layout to `line_end`, the CR ending it.
   void SkipWrittenLine(const char* line_end) {
     pos_ = line_end;
     ++line_;
@@ -588,32 +593,37 @@ const char* ReadWrittenValue(const char*, const char*, char16_t&) { return nullp
 const char* ReadWrittenValue(const char*, const char*, Text&) { return nullptr; }
 
 // Properties are written in declared order, but absent zero amounts leave
-// gaps: the position in `table` of `name` among the next few from
-// `expected`, or table.size().
+// gaps, so a name is looked for among the next few from the one expected.
+constexpr size_t kLookAhead = 8;
+
+// The position in `table` of `name` among those, or table.size().
 template <class Record>
 size_t FindAhead(std::span<const Property<Record>> table, size_t expected, std::string_view name) {
-  for (size_t k = expected; k < table.size() && k < expected + 8; ++k) {
+  for (size_t k = expected; k < table.size() && k < expected + kLookAhead; ++k) {
     if (table[k].name == name) return k;
   }
   return table.size();
 }
 
 // Reads the next line when it is in the writer's layout; false, having
-// changed nothing, when it is not.
+// changed nothing, when it is not. The name is matched against the next few
+// properties without scanning it: a name followed by " = " is the whole name.
 template <class Record>
 bool ReadWrittenLine(Reader& reader, Record& record, std::span<const Property<Record>> table,
                      size_t& expected) {
-  std::string_view name;
-  const char* value = nullptr;
-  if (!reader.PeekWrittenLine(name, value)) return false;
-  const size_t k = FindAhead(table, expected, name);
-  if (k == table.size()) return false;
-  const char* const line_end = std::visit(
-      [&](auto member) { return ReadWrittenValue(value, reader.end(), record.*member); }, table[k].field);
-  if (line_end == nullptr) return false;
-  expected = k + 1;
-  reader.SkipWrittenLine(line_end);
-  return true;
+  const char* const name = reader.WrittenLineName();
+  if (name == nullptr) return false;
+  for (size_t k = expected; k < table.size() && k < expected + kLookAhead; ++k) {
+    const char* const value = reader.ValueAfter(name, table[k].name);
+    if (value == nullptr) continue;
+    const char* const line_end = std::visit(
+        [&](auto member) { return ReadWrittenValue(value, reader.end(), record.*member); }, table[k].field);
+    if (line_end == nullptr) return false;
+    expected = k + 1;
+    reader.SkipWrittenLine(line_end);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
