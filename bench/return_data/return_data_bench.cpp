@@ -6,6 +6,7 @@
 // Saving is timed on the wall clock (it waits for the disk); the lookups and
 // the plain select in processor time, best of five rounds.
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -233,6 +234,13 @@ Times Measure(int employees) {
 }  // namespace
 
 int main() {
+  // Memory freed stays with the process: otherwise the C library hands large
+  // blocks back to the system, and the counted second pass of the lookups and
+  // of the select pays for touching fresh pages again, which on a virtual
+  // machine costs more than the work measured and changes with whatever ran
+  // before.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const Times small = Measure(10000);
   const Times large = Measure(20000);
   for (const auto& [employees, t] : {std::pair{10000, small}, std::pair{20000, large}}) {

@@ -5,7 +5,10 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "return_data/records/property_table.h"
@@ -191,39 +194,43 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // Reads the text form; every read checks the bounds and reports the line.
+// The scanning loops work on a local position: a store to a member after each
+// character would cost as much as the test itself.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text) : pos_(text.data()), end_(text.data() + text.size()) {}
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw RecordTextError("regel " + std::to_string(line_) + ": " + what);
   }
 
   void SkipSpace() {
-    while (pos_ < text_.size() && IsSpace(text_[pos_])) {
-      if (text_[pos_] == '\n') ++line_;
-      ++pos_;
+    const char* p = pos_;
+    while (p < end_ && IsSpace(*p)) {
+      if (*p == '\n') ++line_;
+      ++p;
     }
+    pos_ = p;
   }
 
   bool AtEnd() {
     SkipSpace();
-    return pos_ >= text_.size();
+    return pos_ >= end_;
   }
 
   char Peek() {
     SkipSpace();
-    return pos_ < text_.size() ? text_[pos_] : '\0';
+    return pos_ < end_ ? *pos_ : '\0';
   }
 
   // A name: letters, digits, "_" and ".". Empty when none stands here.
   std::string_view Identifier() {
     SkipSpace();
-    const size_t start = pos_;
-    if (pos_ < text_.size() && IsIdentifierStart(text_[pos_])) {
-      while (pos_ < text_.size() && HasClass(text_[pos_], kNamePart)) ++pos_;
+    const char* p = pos_;
+    if (p < end_ && IsIdentifierStart(*p)) {
+      while (p < end_ && HasClass(*p, kNamePart)) ++p;
     }
-    return text_.substr(start, pos_ - start);
+    return Take(p);
   }
 
   void Expect(char c, const char* what) {
@@ -235,27 +242,18 @@ class Reader {
   // exponent. Empty when none stands here.
   std::string_view Number() {
     SkipSpace();
-    const size_t start = pos_;
-    if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) ++pos_;
-    const size_t digits_start = pos_;
-    while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
-    if (pos_ < text_.size() && text_[pos_] == '.') {
-      ++pos_;
-      while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+    const char* p = pos_;
+    if (p < end_ && (*p == '-' || *p == '+')) ++p;
+    const char* const digits = p;
+    p = SkipDigits(p);
+    if (p < end_ && *p == '.') p = SkipDigits(p + 1);
+    if (p == digits || (p == digits + 1 && *digits == '.')) return {};
+    if (p < end_ && (*p == 'e' || *p == 'E')) {
+      const char* exponent = p + 1;
+      if (exponent < end_ && (*exponent == '-' || *exponent == '+')) ++exponent;
+      if (exponent < end_ && IsDigit(*exponent)) p = SkipDigits(exponent);
     }
-    if (pos_ == digits_start || (pos_ == digits_start + 1 && text_[digits_start] == '.')) {
-      pos_ = start;
-      return {};
-    }
-    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
-      size_t p = pos_ + 1;
-      if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) ++p;
-      if (p < text_.size() && IsDigit(text_[p])) {
-        while (p < text_.size() && IsDigit(text_[p])) ++p;
-        pos_ = p;
-      }
-    }
-    return text_.substr(start, pos_ - start);
+    return Take(p);
   }
 
   // A text value: quoted runs ('' inside is one apostrophe) and #n codes,
@@ -265,14 +263,12 @@ class Reader {
     if (first != '\'' && first != '#') return std::nullopt;
     Text value;
     while (true) {
-      if (pos_ < text_.size() && text_[pos_] == '\'') {
+      if (pos_ < end_ && *pos_ == '\'') {
         ++pos_;
         while (true) {
-          if (pos_ >= text_.size() || text_[pos_] == '\r' || text_[pos_] == '\n') {
-            Fail("tekst zonder afsluitende apostrof");
-          }
-          if (text_[pos_] == '\'') {
-            if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
+          if (pos_ >= end_ || *pos_ == '\r' || *pos_ == '\n') Fail("tekst zonder afsluitende apostrof");
+          if (*pos_ == '\'') {
+            if (pos_ + 1 < end_ && pos_[1] == '\'') {
               value += u'\'';
               pos_ += 2;
               continue;
@@ -280,17 +276,17 @@ class Reader {
             ++pos_;
             break;
           }
-          const char c = text_[pos_++];
+          const char c = *pos_++;
           value += static_cast<unsigned char>(c) < 128 ? static_cast<char16_t>(c)
                                                        : FromWindows1252(std::string_view(&c, 1))[0];
         }
-      } else if (pos_ < text_.size() && text_[pos_] == '#') {
+      } else if (pos_ < end_ && *pos_ == '#') {
         ++pos_;
-        const size_t start = pos_;
-        while (pos_ < text_.size() && IsDigit(text_[pos_])) ++pos_;
+        const char* const digits = pos_;
+        pos_ = SkipDigits(pos_);
         unsigned code = 0;
-        const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, code);
-        if (start == pos_ || error != std::errc() || end != text_.data() + pos_ || code > 0xFFFF) {
+        const auto [end, error] = std::from_chars(digits, pos_, code);
+        if (digits == pos_ || error != std::errc() || end != pos_ || code > 0xFFFF) {
           Fail("ongeldige tekencode");
         }
         value += static_cast<char16_t>(code);
@@ -298,7 +294,7 @@ class Reader {
         break;
       }
       // A "+" continues the value, usually on the next line.
-      const size_t before = pos_;
+      const char* const before = pos_;
       const int line_before = line_;
       if (Peek() == '+') {
         ++pos_;
@@ -312,9 +308,53 @@ class Reader {
     return value;
   }
 
+  // Where the name of a property line as the writer writes it,
+  // "\r\n  Persistent.<name> = ", starts here; nullptr for any other layout.
+  // Moves nothing.
+  const char* WrittenLineName() const {
+    constexpr std::string_view kLineStart = "\r\n  Persistent.";
+    if (static_cast<size_t>(end_ - pos_) < kLineStart.size() ||
+        std::string_view(pos_, kLineStart.size()) != kLineStart) {
+      return nullptr;
+    }
+    return pos_ + kLineStart.size();
+  }
+
+  // Where the value starts when exactly `name` and " = " stand at `at`;
+  // nullptr otherwise.
+  const char* ValueAfter(const char* at, std::string_view name) const {
+    constexpr std::string_view kIs = " = ";
+    const size_t length = name.size() + kIs.size();
+    if (static_cast<size_t>(end_ - at) < length || std::string_view(at, name.size()) != name ||
+        std::string_view(at + name.size(), kIs.size()) != kIs) {
+      return nullptr;
+    }
+    return at + length;
+  }
+
+  // Moves past a line in the writer's layout to `line_end`, the CR ending it.
+  void SkipWrittenLine(const char* line_end) {
+    pos_ = line_end;
+    ++line_;
+  }
+
+  const char* end() const { return end_; }
+
  private:
-  std::string_view text_;
-  size_t pos_ = 0;
+  const char* SkipDigits(const char* p) const {
+    while (p < end_ && IsDigit(*p)) ++p;
+    return p;
+  }
+
+  // The text from the position up to `to`, which becomes the position.
+  std::string_view Take(const char* to) {
+    const std::string_view taken(pos_, static_cast<size_t>(to - pos_));
+    pos_ = to;
+    return taken;
+  }
+
+  const char* pos_;
+  const char* const end_;
   int line_ = 1;
 };
 
@@ -325,58 +365,124 @@ bool ParseInteger(std::string_view text, Integer& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-// Exact decimal reading in one pass; more than four decimals round to the
-// nearest ten-thousandth, ties to even. An exponent goes through a double.
-bool ParseCurrency(std::string_view text, Currency& amount) {
-  size_t i = 0;
+constexpr int64_t kRawLimit = std::numeric_limits<int64_t>::max() / 10 - 1;
+
+// [sign]digits[.digits], read exactly: the ten-thousandths so far and what
+// the decimals beyond four need for rounding.
+struct PlainDecimal {
+  const char* stop = nullptr;  // after the last character read
+  bool overflow = false;       // too many digits for an amount; stop is then not set
+  bool has_digits = false;     // false for a sign or "." alone
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 1;
   int64_t raw = 0;
-  while (i < text.size() && IsDigit(text[i])) {
-    if (raw > kLimit) return false;
-    raw = raw * 10 + (text[i++] - '0');
-  }
   int decimals = 0;
-  int first_dropped = -1;  // the first digit beyond four decimals
+  int first_dropped = -1;     // the first digit beyond four decimals
   bool rest_nonzero = false;  // any non-zero digit after that one
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) {
-      const int digit = text[i++] - '0';
-      if (decimals < 4) {
-        if (raw > kLimit) return false;
-        raw = raw * 10 + digit;
-        ++decimals;
-      } else if (first_dropped < 0) {
-        first_dropped = digit;
-      } else if (digit != 0) {
-        rest_nonzero = true;
+};
+
+// Works on locals and fills the result at the end: stores into the result
+// while reading characters would be repeated for every character.
+PlainDecimal ScanPlainDecimal(const char* p, const char* end) {
+  PlainDecimal number;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const digits = p;
+  int64_t raw = 0;
+  int decimals = 0;
+  int first_dropped = -1;
+  bool rest_nonzero = false;
+  while (p < end && IsDigit(*p)) {
+    if (raw > kRawLimit) {
+      number.overflow = true;
+      return number;
+    }
+    raw = raw * 10 + (*p++ - '0');
+  }
+  if (p < end && *p == '.') {
+    ++p;
+    for (; decimals < 4 && p < end && IsDigit(*p); ++decimals) {
+      if (raw > kRawLimit) {
+        number.overflow = true;
+        return number;
       }
+      raw = raw * 10 + (*p++ - '0');
+    }
+    if (p < end && IsDigit(*p)) first_dropped = *p++ - '0';
+    // The usual tail of the eighteen decimals: zeros, eight at a time.
+    while (end - p >= 8 && std::memcmp(p, "00000000", 8) == 0) p += 8;
+    while (p < end && *p == '0') ++p;
+    if (p < end && IsDigit(*p)) {
+      rest_nonzero = true;
+      while (p < end && IsDigit(*p)) ++p;
     }
   }
-  if (i < text.size()) {
-    // An exponent: the reader only lets a well-formed one through.
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
-    try {
-      amount = Currency::FromDouble(value);
-    } catch (const std::range_error&) {
-      return false;
-    }
-    return true;
+  number.stop = p;
+  number.has_digits = p != digits && !(p == digits + 1 && *digits == '.');
+  number.negative = negative;
+  number.raw = raw;
+  number.decimals = decimals;
+  number.first_dropped = first_dropped;
+  number.rest_nonzero = rest_nonzero;
+  return number;
+}
+
+// Pads to four decimals and rounds the rest to the nearest ten-thousandth,
+// ties to even; false when the amount does not fit.
+bool ToAmount(PlainDecimal number, Currency& amount) {
+  for (; number.decimals < 4; ++number.decimals) {
+    if (number.raw > kRawLimit) return false;
+    number.raw *= 10;
   }
-  for (; decimals < 4; ++decimals) {
-    if (raw > kLimit) return false;
-    raw *= 10;
-  }
-  if (first_dropped > 5 || (first_dropped == 5 && (rest_nonzero || raw % 2 != 0))) ++raw;
-  amount = Currency::FromRaw(negative ? -raw : raw);
+  const int dropped = number.first_dropped;
+  if (dropped > 5 || (dropped == 5 && (number.rest_nonzero || number.raw % 2 != 0))) ++number.raw;
+  amount = Currency::FromRaw(number.negative ? -number.raw : number.raw);
   return true;
 }
 
+// Exact decimal reading; an exponent goes through a double.
+bool ParseCurrency(std::string_view text, Currency& amount) {
+  const char* const end = text.data() + text.size();
+  const PlainDecimal number = ScanPlainDecimal(text.data(), end);
+  if (number.overflow) return false;
+  if (number.stop == end) return ToAmount(number, amount);
+  // An exponent: the reader only lets a well-formed one through.
+  double value = 0;
+  const auto [parsed_to, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || parsed_to != end) return false;
+  try {
+    amount = Currency::FromDouble(value);
+  } catch (const std::range_error&) {
+    return false;
+  }
+  return true;
+}
+
+// Whole days as the writer writes them ("40544.000000000000000000"): up to
+// fifteen digits are exact in a double, so no decimal conversion is needed.
+// Returns after the last character read; nullptr when no such number stands
+// at p.
+const char* ScanWholeDays(const char* p, const char* end, double& days) {
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const digits = p;
+  int64_t whole = 0;
+  while (p < end && IsDigit(*p) && p - digits < 15) whole = whole * 10 + (*p++ - '0');
+  if (p == digits) return nullptr;
+  if (p < end && *p == '.') {
+    ++p;
+    while (p < end && *p == '0') ++p;
+  }
+  days = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return p;
+}
+
 bool ParseDate(std::string_view text, Date& date) {
+  double days = 0;
+  const char* const stop = ScanWholeDays(text.data(), text.data() + text.size(), days);
+  if (stop != nullptr && stop == text.data() + text.size()) {
+    date = days;
+    return true;
+  }
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), date);
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(date);
@@ -432,6 +538,92 @@ void ReadProperty(Reader& reader, Record& record, const Property<Record>& proper
         if (!Read(reader, record.*member)) FailMalformed(reader, property);
       },
       property.field);
+}
+
+// ---- reading the writer's own layout ----
+// Lines exactly as the writer writes them, "\r\n  Persistent.<name> = " and
+// a value in the writer's form up to the line's CR, are read without the
+// general tokenizer, looking at each character once. Only numbers, amounts,
+// whole days and booleans are read so; every other line goes the general way,
+// which reads these lines to the same values.
+
+bool EndsLine(const char* p, const char* end) { return p != nullptr && p < end && *p == '\r'; }
+
+// Each returns the CR after the value, or nullptr (and leaves the value) when
+// the line holds something else.
+template <class Integer>
+const char* ReadWrittenValue(const char* p, const char* end, Integer& value) {
+  Integer number = 0;
+  const auto [stop, error] = std::from_chars(p, end, number);
+  if (error != std::errc() || !EndsLine(stop, end)) return nullptr;
+  value = number;
+  return stop;
+}
+
+const char* ReadWrittenValue(const char* p, const char* end, Currency& value) {
+  const PlainDecimal number = ScanPlainDecimal(p, end);
+  if (number.overflow || !number.has_digits || !EndsLine(number.stop, end) || !ToAmount(number, value)) {
+    return nullptr;
+  }
+  return number.stop;
+}
+
+const char* ReadWrittenValue(const char* p, const char* end, Date& value) {
+  double days = 0;
+  const char* const stop = ScanWholeDays(p, end, days);
+  if (!EndsLine(stop, end)) return nullptr;
+  value = days;
+  return stop;
+}
+
+const char* ReadWrittenValue(const char* p, const char* end, bool& value) {
+  for (const bool word : {true, false}) {
+    const std::string_view text = word ? "True" : "False";
+    if (static_cast<size_t>(end - p) > text.size() && std::string_view(p, text.size()) == text &&
+        EndsLine(p + text.size(), end)) {
+      value = word;
+      return p + text.size();
+    }
+  }
+  return nullptr;
+}
+
+// Characters and texts always go the general way (texts may need a setter).
+const char* ReadWrittenValue(const char*, const char*, char16_t&) { return nullptr; }
+const char* ReadWrittenValue(const char*, const char*, Text&) { return nullptr; }
+
+// Properties are written in declared order, but absent zero amounts leave
+// gaps, so a name is looked for among the next few from the one expected.
+constexpr size_t kLookAhead = 8;
+
+// The position in `table` of `name` among those, or table.size().
+template <class Record>
+size_t FindAhead(std::span<const Property<Record>> table, size_t expected, std::string_view name) {
+  for (size_t k = expected; k < table.size() && k < expected + kLookAhead; ++k) {
+    if (table[k].name == name) return k;
+  }
+  return table.size();
+}
+
+// Reads the next line when it is in the writer's layout; false, having
+// changed nothing, when it is not. The name is matched against the next few
+// properties without scanning it: a name followed by " = " is the whole name.
+template <class Record>
+bool ReadWrittenLine(Reader& reader, Record& record, std::span<const Property<Record>> table,
+                     size_t& expected) {
+  const char* const name = reader.WrittenLineName();
+  if (name == nullptr) return false;
+  for (size_t k = expected; k < table.size() && k < expected + kLookAhead; ++k) {
+    const char* const value = reader.ValueAfter(name, table[k].name);
+    if (value == nullptr) continue;
+    const char* const line_end = std::visit(
+        [&](auto member) { return ReadWrittenValue(value, reader.end(), record.*member); }, table[k].field);
+    if (line_end == nullptr) return false;
+    expected = k + 1;
+    reader.SkipWrittenLine(line_end);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -508,6 +700,7 @@ std::unique_ptr<Record> TextToRecord(std::string_view text) {
   const auto table = PropertiesOf<Record>();
   size_t expected = 0;  // properties are written in declared order; try the next one first
   while (true) {
+    if (ReadWrittenLine(reader, *record, table, expected)) continue;
     if (reader.AtEnd()) reader.Fail("verwacht \"end\"");
     const std::string_view path = reader.Identifier();
     if (EqualsIgnoringCase(path, "end")) break;
@@ -517,15 +710,12 @@ std::unique_ptr<Record> TextToRecord(std::string_view text) {
     }
     const std::string_view name = path.substr(kPathPrefix.size());
     const Property<Record>* property = nullptr;
-    // Absent zero amounts leave gaps, so look a few places ahead.
-    for (size_t k = expected; k < table.size() && k < expected + 8; ++k) {
-      if (table[k].name == name) {
-        property = &table[k];
-        expected = k + 1;
-        break;
-      }
+    if (const size_t k = FindAhead(table, expected, name); k < table.size()) {
+      property = &table[k];
+      expected = k + 1;
+    } else {
+      property = FindProperty<Record>(name);
     }
-    if (property == nullptr) property = FindProperty<Record>(name);
     if (property == nullptr) reader.Fail("onbekende eigenschap " + std::string(name));
     reader.Expect('=', "\"=\"");
     ReadProperty(reader, *record, *property);

@@ -1,5 +1,6 @@
 #include "return_data/records/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -125,6 +126,10 @@ std::u16string FromUtf8(std::string_view text) {
 }
 
 std::string ToWindows1252(std::u16string_view text) {
+  // ASCII, the usual case (tax and social security numbers), is its own bytes.
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    return std::string(text.begin(), text.end());
+  }
   std::string out;
   out.reserve(text.size());
   ForEachCodePoint(text, [&](char32_t c) { out += ToWindows1252Byte(c); });

@@ -1,6 +1,8 @@
 #include "return_data/store/store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -89,92 +91,117 @@ std::string Elapsed(clock::TimePoint start) {
 
 }  // namespace
 
+// Copies of bytes in blocks that never move, each twice the size of the one
+// before: a result of many thousands of rows is kept in a few allocations,
+// and nothing is copied again as it grows.
+class ByteBlocks {
+ public:
+  void Clear() {
+    blocks_.clear();
+    used_ = capacity_ = 0;
+  }
+
+  // The copy stays valid until Clear.
+  std::string_view Keep(std::string_view bytes) {
+    if (blocks_.empty() || capacity_ - used_ < bytes.size()) {
+      capacity_ = std::max(capacity_ == 0 ? kFirstBlockSize : capacity_ * 2, bytes.size());
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+      used_ = 0;
+    }
+    char* const copy = blocks_.back().get() + used_;
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return std::string_view(copy, bytes.size());
+  }
+
+ private:
+  static constexpr size_t kFirstBlockSize = size_t{1} << 16;
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;
+  size_t capacity_ = 0;  // of the last block
+};
+
 // The first row of each key of a lookup's result, in result order (highest
-// sequence number first). Keys and stored texts sit in one buffer and the
-// rows in an open-addressing table, so a result of many thousands of rows is
-// indexed without an allocation per row.
+// sequence number first). Keys and stored texts are kept in ByteBlocks and
+// the rows in an open-addressing table whose slots carry the key's hash, so a
+// result of many thousands of rows is indexed without an allocation per row,
+// and probing and growing look at the rows' keys only when hashes agree.
 class FirstRowIndex {
  public:
   struct Row {
-    size_t key_offset = 0;
-    size_t key_length = 0;
+    std::string_view key;
     int64_t period = 0;
-    size_t data_offset = 0;
-    size_t data_length = 0;
+    std::string_view data;
     int64_t volgnummer = 0;
   };
 
   void Clear() {
     rows_.clear();
-    slots_.assign(kInitialSlots, 0);
-    bytes_.clear();
+    slots_.assign(kInitialSlots, Slot{});
+    bytes_.Clear();
   }
 
   // Adds the row unless its key is already there.
   void Add(std::string_view key, int64_t period, std::string_view data, int64_t volgnummer) {
     if ((rows_.size() + 1) * 2 > slots_.size()) Grow();
-    uint32_t& slot = Slot(key, period);
-    if (slot != 0) return;
-    Row row;
-    row.key_offset = bytes_.size();
-    row.key_length = key.size();
-    row.period = period;
-    bytes_ += key;
-    row.data_offset = bytes_.size();
-    row.data_length = data.size();
-    bytes_ += data;
-    row.volgnummer = volgnummer;
-    rows_.push_back(row);
-    slot = static_cast<uint32_t>(rows_.size());
+    const uint32_t hash = Hash(key, period);
+    Slot& slot = Probe(hash, key, period);
+    if (slot.row != 0) return;
+    rows_.push_back(Row{bytes_.Keep(key), period, bytes_.Keep(data), volgnummer});
+    slot = Slot{hash, static_cast<uint32_t>(rows_.size())};
   }
 
   // nullptr when no row has that key.
   const Row* Find(std::string_view key, int64_t period) {
     if (slots_.empty()) return nullptr;
-    const uint32_t slot = Slot(key, period);
-    return slot == 0 ? nullptr : &rows_[slot - 1];
-  }
-
-  std::string_view DataOf(const Row& row) const {
-    return std::string_view(bytes_).substr(row.data_offset, row.data_length);
+    const Slot& slot = Probe(Hash(key, period), key, period);
+    return slot.row == 0 ? nullptr : &rows_[slot.row - 1];
   }
 
  private:
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t row = 0;  // 1 + position in rows_; 0 for empty
+  };
+
   static constexpr size_t kInitialSlots = 64;
 
-  static size_t Hash(std::string_view key, int64_t period) {
+  static uint32_t Hash(std::string_view key, int64_t period) {
     uint64_t hash = 14695981039346656037u;  // FNV-1a
     for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
     hash ^= static_cast<uint64_t>(period) * 0x9E3779B97F4A7C15u;
-    return static_cast<size_t>(hash ^ (hash >> 29));
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
   }
 
   // The slot holding the key, or the empty slot where it belongs.
-  uint32_t& Slot(std::string_view key, int64_t period) {
+  Slot& Probe(uint32_t hash, std::string_view key, int64_t period) {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(key, period) & mask;; i = (i + 1) & mask) {
-      uint32_t& slot = slots_[i];
-      if (slot == 0) return slot;
-      const Row& row = rows_[slot - 1];
-      if (row.period == period &&
-          std::string_view(bytes_).substr(row.key_offset, row.key_length) == key) {
-        return slot;
-      }
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.row == 0) return slot;
+      if (slot.hash != hash) continue;
+      const Row& row = rows_[slot.row - 1];
+      if (row.period == period && row.key == key) return slot;
     }
   }
 
+  // Keys in the table differ, so each goes to the first empty slot.
   void Grow() {
-    std::vector<uint32_t> old = std::move(slots_);
-    slots_.assign(std::max(kInitialSlots, old.size() * 2), 0);
-    for (uint32_t i = 0; i < rows_.size(); ++i) {
-      const Row& row = rows_[i];
-      Slot(std::string_view(bytes_).substr(row.key_offset, row.key_length), row.period) = i + 1;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max(kInitialSlots, old.size() * 2), Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.row == 0) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].row != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
     }
   }
 
   std::vector<Row> rows_;
-  std::vector<uint32_t> slots_;  // 1 + position in rows_; 0 for empty
-  std::string bytes_;
+  std::vector<Slot> slots_;
+  ByteBlocks bytes_;
 };
 
 // One lookup query, the parameters of its last run and that run's result.
@@ -191,6 +218,10 @@ struct StoredLookup {
   bool open = false;
   int32_t current_period = 0;
   std::string lhnr;
+  // The payroll tax number last asked for and its bytes: lookups ask with the
+  // same one many thousands of times.
+  std::u16string asked_lhnr;
+  std::string asked_lhnr_bytes;
   uint64_t own_changes = 0;
   int64_t rows = 0;
   FirstRowIndex first;
@@ -226,7 +257,12 @@ struct TRovenaDM::Impl {
 
   // Runs the lookup's query unless its result for the same period and payroll
   // tax number is still current.
-  void Prepare(StoredLookup& lookup, int32_t current_period, const std::string& lhnr) {
+  void Prepare(StoredLookup& lookup, int32_t current_period, std::u16string_view asked_lhnr) {
+    if (asked_lhnr != lookup.asked_lhnr) {
+      lookup.asked_lhnr = asked_lhnr;
+      lookup.asked_lhnr_bytes = ToWindows1252(asked_lhnr);
+    }
+    const std::string& lhnr = lookup.asked_lhnr_bytes;
     if (lookup.open && lookup.current_period == current_period && lookup.lhnr == lhnr &&
         lookup.own_changes == own_changes) {
       return;
@@ -346,10 +382,10 @@ std::unique_ptr<TLA_Nominatief> TRovenaDM::LoadNominatief(int32_t currentPeriod,
                                                           std::u16string_view LhNr) {
   const clock::TimePoint start = clock::Now();
   StoredLookup& lookup = impl_->zoek_periode;
-  impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
+  impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Nominatief> record;
   if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
-    record = TextToRecord<TLA_Nominatief>(lookup.first.DataOf(*row));
+    record = TextToRecord<TLA_Nominatief>(row->data);
   }
   if (LogActive()) {
     WriteLog("LoadNominatief: HuidigePeriode " + std::to_string(currentPeriod) + ", Periode " +
@@ -363,15 +399,15 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
                                                         std::u16string_view sofinr,
                                                         std::u16string_view LhNr) {
   StoredLookup& lookup = impl_->zoek_werknemer;
-  impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
+  impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Werknemer> record;
   if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
     try {
-      record = TextToRecord<TLA_Werknemer>(lookup.first.DataOf(*row));
+      record = TextToRecord<TLA_Werknemer>(row->data);
     } catch (const std::exception& e) {
       throw StoreError("Foutmelding " + std::string(e.what()) + ", sofinummer " + ToUtf8(sofinr) +
                        ", PeriodeId " + std::to_string(static_cast<int64_t>(currentPeriod) - 1) +
-                       ": " + ToUtf8(FromWindows1252(lookup.first.DataOf(*row))) + " (records: " +
+                       ": " + ToUtf8(FromWindows1252(row->data)) + " (records: " +
                        std::to_string(lookup.rows) + ")");
     }
   }
@@ -386,11 +422,11 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
 std::unique_ptr<TLA_Collectief> TRovenaDM::LoadCollectief(int32_t currentPeriod, int32_t period,
                                                           std::u16string_view LhNr) {
   StoredLookup& lookup = impl_->zoek_collectief;
-  impl_->Prepare(lookup, currentPeriod, ToWindows1252(LhNr));
+  impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Collectief> record;
   int64_t volgnummer = 0;
   if (const FirstRowIndex::Row* row = lookup.first.Find({}, period)) {
-    record = TextToRecord<TLA_Collectief>(lookup.first.DataOf(*row));
+    record = TextToRecord<TLA_Collectief>(row->data);
     volgnummer = row->volgnummer;
   }
   if (LogActive()) {

@@ -228,6 +228,44 @@ TEST(return_data_record_text, ReaderAcceptsTheFormsOfTheTextFormat) {
   EXPECT_EQ(w->LbTab, u"it'sA\u20AC");
 }
 
+TEST(return_data_record_text, WrittenLayoutMixedWithOtherFormsReadsTheSame) {
+  // Lines in the writer's layout next to values only the general reader
+  // takes (exponent, sign, part of a day, spaces, "\n" alone): each line
+  // gives its value, and an error names the right line.
+  const auto n = TextToRecord<TLA_Nominatief>(Crlf(
+      "object TPExt\n"
+      "  Persistent.AantSV = 21\n"
+      "  Persistent.BijdrZvw = 2E2\n"
+      "  Persistent.DatAanvTv = 40634.500000000000000000\n"
+      "  Persistent.DatEindTv = 40663.000000000000000000\n"
+      "  Persistent.LnLbPh = +12.345650000000000000\n"
+      "  Persistent.LnSV =  7.000000000000000000\n"
+      "  Persistent.RisGrp = -3\n"
+      "end\n"));
+  EXPECT_EQ(n->AantSV, 21u);
+  EXPECT_EQ(n->BijdrZvw, Currency::FromEuros(200));
+  EXPECT_EQ(n->DatAanvTv, 40634.5);
+  EXPECT_EQ(n->DatEindTv, 40663.0);
+  EXPECT_EQ(n->LnLbPh, Currency::FromRaw(123456));  // a tie goes to even
+  EXPECT_EQ(n->LnSV, Currency::FromEuros(7));
+  EXPECT_EQ(n->RisGrp, -3);
+  const auto w = TextToRecord<TLA_Werknemer>(
+      Crlf("object TPExt\n  Persistent.IndPkAgh = True\n  Persistent.CdBepTd = 'A'\n"
+           "  Persistent.IndZW = true\n  Persistent.Gesl = 2\n  Persistent.SofiNr = '123'\nend\n"));
+  EXPECT_TRUE(w->IndPkAgh);
+  EXPECT_EQ(w->CdBepTd, u'A');
+  EXPECT_TRUE(w->IndZW);
+  EXPECT_EQ(w->Gesl, 2);
+  EXPECT_EQ(w->SofiNr, u"123");
+  try {
+    TextToRecord<TLA_Nominatief>(Crlf("object TPExt\n  Persistent.AantSV = 1\n  Persistent.AantVerlU = 2\n"
+                                      "  Persistent.LnSV = 1.5x\nend\n"));
+    ADD_FAILURE() << "no error";
+  } catch (const RecordTextError& e) {
+    EXPECT_STREQ(e.what(), "regel 4: verwacht een eigenschap Persistent.<naam>");
+  }
+}
+
 TEST(return_data_record_text, UnreadableTextsGiveAnErrorNamingTheLine) {
   struct Case {
     const char* text;
