@@ -1,8 +1,9 @@
 #include "return_data/records/text_encoding.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace tavinor::rovena {
 namespace {
@@ -109,38 +110,38 @@ char ToWindows1252Byte(char32_t c) {
   return '?';
 }
 
+// Length of the leading run of ASCII characters, which every form here writes
+// as themselves; the message texts are nearly all ASCII, so the converters copy
+// that run at once and decode only the rest.
+template <typename Char>
+size_t AsciiPrefix(std::basic_string_view<Char> text) {
+  size_t n = 0;
+  while (n < text.size() && static_cast<std::make_unsigned_t<Char>>(text[n]) < 0x80) ++n;
+  return n;
+}
+
+template <typename Out, typename In, typename Append>
+Out Convert(std::basic_string_view<In> text, Append append) {
+  Out out;
+  out.reserve(text.size());
+  const size_t ascii = AsciiPrefix(text);
+  out.append(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
+  if (ascii < text.size()) ForEachCodePoint(text.substr(ascii), [&](char32_t c) { append(out, c); });
+  return out;
+}
+
 }  // namespace
 
-std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  ForEachCodePoint(text, [&](char32_t c) { AppendUtf8(out, c); });
-  return out;
-}
+std::string ToUtf8(std::u16string_view text) { return Convert<std::string>(text, AppendUtf8); }
 
-std::u16string FromUtf8(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  ForEachCodePoint(text, [&](char32_t c) { AppendUtf16(out, c); });
-  return out;
-}
+std::u16string FromUtf8(std::string_view text) { return Convert<std::u16string>(text, AppendUtf16); }
 
 std::string ToWindows1252(std::u16string_view text) {
-  // ASCII, the usual case (tax and social security numbers), is its own bytes.
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
-    return std::string(text.begin(), text.end());
-  }
-  std::string out;
-  out.reserve(text.size());
-  ForEachCodePoint(text, [&](char32_t c) { out += ToWindows1252Byte(c); });
-  return out;
+  return Convert<std::string>(text, [](std::string& out, char32_t c) { out += ToWindows1252Byte(c); });
 }
 
 std::string Utf8ToWindows1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  ForEachCodePoint(text, [&](char32_t c) { out += ToWindows1252Byte(c); });
-  return out;
+  return Convert<std::string>(text, [](std::string& out, char32_t c) { out += ToWindows1252Byte(c); });
 }
 
 std::u16string FromWindows1252(std::string_view bytes) {
