@@ -160,8 +160,12 @@ int main(int argc, char** argv) {
   };
   const fs::path ours = backups / "ours.zip", theirs = root / "zip-r-6.zip";
 
+  // Each step starts with the page cache written out, so no step pays for the
+  // writes of the one before it.
+  ::sync();
   const Measure zip = Shell("cd " + Quote(program) + " && zip -r -6 -q " + Quote(theirs) +
                             " data Aangiften.nx1 Werknemers.nx1");
+  ::sync();
   const Measure make = InChild([&] {
     QuietInteraction ui(ours);
     tavinor::backup::BackupTool tool = make_tool();
@@ -169,8 +173,10 @@ int main(int argc, char** argv) {
     tool.Activate(ui);
     return tool.Make(ui) ? 0 : 1;
   });
-  const fs::path unzip_target = root / "unzipped";
-  const Measure unzip = Shell("unzip -o -q " + Quote(theirs) + " -d " + Quote(unzip_target));
+  // unzip overwrites the same files a restore overwrites: the payroll folder.
+  ::sync();
+  const Measure unzip = Shell("unzip -o -q " + Quote(theirs) + " -d " + Quote(program));
+  ::sync();
   const Measure restore = InChild([&] {
     QuietInteraction ui(ours);
     tavinor::backup::BackupTool tool = make_tool();
