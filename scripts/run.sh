@@ -98,21 +98,22 @@ sed -n '/<SaldoCorrectiesVoorgaandTijdvak>/,/<TotGen>/p' "$work/backup/loonaangi
 echo
 echo "== Payslip PDFs of February through pdfdemo"
 mkdir -p "$work/payslips/pdf"
-python3 "$payroll/payslip_texts.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" |
-  while IFS=$'\t' read -r name text; do
-    "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --text "$text" \
-      "$work/payslips/pdf/2011-02-$name.pdf"
-  done
+texts=$work/payslips/pdf/2011-02-texts.tsv
+python3 "$payroll/payslip_texts.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" > "$texts"
+while IFS=$'\t' read -r name text; do
+  "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --text "$text" \
+    "$work/payslips/pdf/2011-02-$name.pdf" < /dev/null
+done < "$texts"
+IFS=$'\t' read -r name text < "$texts"
 "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --user lezen --owner beheer \
-  --text "$(python3 "$payroll/payslip_texts.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" | head -1 | cut -f2)" \
-  "$work/payslips/pdf/2011-02-encrypted.pdf"
+  --text "$text" "$work/payslips/pdf/2011-02-$name-encrypted.pdf"
 ls "$work/payslips/pdf"
 
 echo
 echo "== Backup of the work folder with tavinorbackup-cli"
 "$build/backup/cli/tavinorbackup-cli" --program-dir "$work" make "$work/backup/tavinor-2011-02.zip"
 unzip -t "$work/backup/tavinor-2011-02.zip" | tail -1
-unzip -l "$work/backup/tavinor-2011-02.zip" | tail -n +4 | head -n -2 | awk '{print "  " $4}'
+unzip -Z1 "$work/backup/tavinor-2011-02.zip" | sed 's/^/  /'
 
 echo
 echo "== Summary"
@@ -122,7 +123,7 @@ Payslips (kalvor): $work/payslips/2011-01.jsonl, 2011-02.jsonl, 2011-01-correcte
 Returns (rovena):  store $work/{Aangiften,Werknemers,Nominatieven,Collectieven}.nx1
                    January  BerichtID $januari (sent): $work/backup/loonaangifte-2011-01.xml
                    February BerichtID $februari (corrects January): $work/backup/loonaangifte-2011-02.xml
-PDFs (pdfdemo):    $work/payslips/pdf/ (2011-02-encrypted.pdf opens with user password 'lezen')
+PDFs (pdfdemo):    $work/payslips/pdf/ (the *-encrypted.pdf opens with user password 'lezen')
 Backup:            $work/backup/tavinor-2011-02.zip (unzip -t: ok)
 Registry:          $AUTOMATION_REGISTRY
 Wage-tax table:    $work/wagetax-table.txt
