@@ -17,7 +17,7 @@ step() { echo "== $*"; }
 step "install into $prefix"
 cmake --install "$build" --prefix "$prefix" > "$tmp/install.log"
 grep -q "regsvr register" "$tmp/install.log"
-for f in lib/libautomation.so lib/libscrivel.so lib/libkalvor.so lib/librovena.so \
+for f in lib/libautomation.so lib/libtavinor_ui.so lib/libscrivel.so lib/libkalvor.so lib/librovena.so \
     include/automation.h include/scrivel.h \
     include/tavinor/calc_automation/kalvor_interfaces.h \
     include/tavinor/return_data/automation/rovena_interfaces.h \
@@ -29,7 +29,8 @@ done
 
 step "register the installed servers in a temporary registry"
 "$prefix/bin/regsvr" register "$prefix/lib/libkalvor.so" "$prefix/lib/librovena.so"
-"$prefix/bin/regsvr" list | grep -q "Kalvor.Kalvor"
+"$prefix/bin/regsvr" list > "$tmp/registered.txt"
+grep -q "Kalvor.Kalvor" "$tmp/registered.txt"
 
 step "outside CMake project with find_package(Tavinor)"
 cmake -S "$consumer" -B "$tmp/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
@@ -50,12 +51,16 @@ pkg-config --modversion tavinor-automation tavinor-scrivel tavinor-kalvor tavino
 "$tmp/consumer_pc_cxx"
 
 step "installed programs"
-"$prefix/bin/kalvor" --help | grep -q "kalvor calc"
+# (Outputs go to files: grep -q on a pipe may close it before the program is done.)
+"$prefix/bin/kalvor" --help > "$tmp/kalvor-help.txt"
+grep -q "kalvor calc" "$tmp/kalvor-help.txt"
 echo '{"inputs": {"Tijdvak": 3, "Einddatum": "2011-06-30", "Tariefgroep": 1}, "fixed": [{"Naam": "Salaris", "waarde": 3000, "LoonLbFactor": 1, "NettoloonFactor": 1}]}' |
-  "$prefix/bin/kalvor" calc | grep -q '"ok": *true'
-"$prefix/bin/tavinorbackup-cli" --help | grep -q "make"
+  "$prefix/bin/kalvor" calc > "$tmp/payslip.json"
+grep -q '"ok": *true' "$tmp/payslip.json"
+"$prefix/bin/tavinorbackup-cli" --help > "$tmp/backup-help.txt"
+grep -q "restore-file" "$tmp/backup-help.txt"
 "$prefix/bin/pdfdemo" "$tmp/payslip.pdf" > /dev/null
-head -c 5 "$tmp/payslip.pdf" | grep -q "%PDF-"
+[ "$(head -c 5 "$tmp/payslip.pdf")" = "%PDF-" ]
 if [ -x "$prefix/bin/tavinorbackup" ]; then
   [ -f "$prefix/bin/TAVINOR_HELP.html" ] || { echo "help file not beside tavinorbackup"; exit 1; }
 fi
