@@ -1,70 +1,133 @@
 #!/usr/bin/env bash
-# Builds the project and runs the main job on the embedded defaults; what it
-# makes goes into the work folder ($TAVINOR_WORK_DIR, default build/run).
+# Builds the project and runs the main job end to end on the embedded
+# defaults, in a fresh work folder laid out as the payroll program's folder:
+#   January 2011 payslips through kalvor (one a net-to-gross search), the
+#   January return through rovena into its store, marked sent; February's
+#   payslips with a correction of January, and February's return carrying it;
+#   payslip PDFs through pdfdemo; a backup of the folder with tavinorbackup-cli.
+# The work folder is $TAVINOR_WORK_DIR (must be new or empty) or a new
+# temporary folder. The automation registry and the backup settings live in
+# it, so the user's own ($AUTOMATION_REGISTRY, ~/.config/...) are not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${TAVINOR_BUILD_DIR:-$root/build}
-work=${TAVINOR_WORK_DIR:-$build/run}
-mkdir -p "$work"
+
+if [ -n "${TAVINOR_WORK_DIR:-}" ]; then
+  work=$TAVINOR_WORK_DIR
+  if [ -e "$work" ] && [ -n "$(ls -A "$work")" ]; then
+    echo "run.sh: $work is not empty; name a new folder in TAVINOR_WORK_DIR or leave it unset" >&2
+    exit 1
+  fi
+  mkdir -p "$work"
+  work=$(cd "$work" && pwd)
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tavinor-run.XXXXXX")
+fi
+export AUTOMATION_REGISTRY=$work/automation-registry.ini
+export TAVINOR_BACKUP_SETTINGS=$work/backup.ini
+unset AUTOMATION_LIBRARY
+
+kalvor=$build/tools/kalvor/kalvor
+rovena=$build/tools/rovena/rovena
+payroll=$root/scripts/payroll
+employees=$payroll/employees.json
+mkdir -p "$work/data" "$work/backup" "$work/payslips" "$work/returns"
+# The backup tool backs up the folder of the payroll program, which it knows
+# by the program file; this stands in for it.
+printf '#!/bin/sh\necho "stand-in for the Tavinor payroll program"\n' > "$work/tavinor"
+chmod +x "$work/tavinor"
+printf '[Loonrun]\nWerkgever=Bakkerij De Korenschoof\nPerioden=2011-01,2011-02\n' > "$work/data/loonrun.ini"
 
 echo "== Monthly wage tax of sample wages per year"
-"$build/tools/wagetax_table/wagetax-table"
+"$build/tools/wagetax_table/wagetax-table" | tee "$work/wagetax-table.txt"
 
 echo
-echo "== Sample payslips through the Kalvor automation server (kalvor calc)"
-# Registers libkalvor.so for this user ($AUTOMATION_REGISTRY when set), as an installer does.
-"$build/tools/regsvr/regsvr" register "$build/calc_automation/libkalvor.so"
-"$build/tools/kalvor/kalvor" calc "$root/tools/kalvor/examples/payslip.json" > "$work/payslip-result.json"
-"$build/tools/kalvor/kalvor" calc --jsonl "$root/tools/kalvor/examples/payslips.jsonl" > "$work/payslip-results.jsonl"
-python3 - "$work/payslip-result.json" "$work/payslip-results.jsonl" <<'PY'
-import json, sys
-results = [json.load(open(sys.argv[1]))] + [json.loads(l) for l in open(sys.argv[2]) if l.strip()]
-print("%-4s %-11s %10s %10s %10s %10s  %s" % ("", "Einddatum", "Bruto", "LbNormaal", "Nettoloon", "WgLasten", "Meldingen"))
-for n, r in enumerate(results, 1):
-    v = r["results"]
-    print("%-4d %-11s %10.2f %10.2f %10.2f %10.2f  %s" % (n, v["Einddatum"], v["Brutoloon"], v["LbNormaal"],
-          v["Nettoloon"], v["WgLasten"], "; ".join(r["messages"])))
-PY
-echo "Made: $work/payslip-result.json and $work/payslip-results.jsonl"
+echo "== Registering the automation servers in $AUTOMATION_REGISTRY"
+"$build/tools/regsvr/regsvr" register "$build/calc_automation/libkalvor.so" \
+  "$build/return_data/automation/librovena.so"
 
-echo
-echo "== Sample payslip PDF (plain and encrypted)"
-"$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" "$work/payslip.pdf"
-"$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" \
-  --user lezen --owner beheer "$work/payslip-encrypted.pdf"
-echo "Made: $work/payslip.pdf and $work/payslip-encrypted.pdf (user password 'lezen')"
-
-echo
-echo "== Wage tax returns of January and February 2011, February correcting January"
-# Registering makes Rovena.RovenaXtd available to every automation client of
-# this user (Python: Dispatch("Rovena.RovenaXtd")).
-"$build/tools/regsvr/regsvr" register "$build/return_data/automation/librovena.so"
-db="$work/rovena-db"
-rm -rf "$db" && mkdir -p "$db"
-examples="$root/tools/rovena/examples"
-# Writes the message of a `rovena build --json` answer to the file, shows the
-# outputs, and keeps the BerichtID in $work/berichtid.
-show_return() {
-  python3 -c '
-import json, sys
-answer = json.load(sys.stdin)
-with open(sys.argv[1], "w", encoding="utf-8") as f:
-    f.write(answer["Xml"])
-print("BerichtID %d, TotaalGeneraal %d, message in %s" % (answer["BerichtID"], answer["TotaalGeneraal"], sys.argv[1]))
-for line in answer["Correcties"].splitlines():
-    print("Correctie: " + line)
-with open(sys.argv[2], "w") as f:
-    print(answer["BerichtID"], file=f)' "$1" "$work/berichtid"
+# Computes a month's payslips: payslips/MONTH[SUFFIX].jsonl from the cases.
+payslips() {
+  local month=$1 suffix=$2
+  shift 2
+  python3 "$payroll/payslip_cases.py" "$employees" "$month" "$@" > "$work/payslips/$month$suffix-cases.jsonl"
+  "$kalvor" calc --jsonl "$work/payslips/$month$suffix-cases.jsonl" > "$work/payslips/$month$suffix.jsonl"
+  python3 "$payroll/payslip_table.py" "$employees" "$work/payslips/$month$suffix.jsonl"
 }
-"$build/tools/rovena/rovena" build "$examples/januari-2011.json" --json --db "$db" |
-  show_return "$work/loonaangifte-2011-01.xml"
-"$build/tools/rovena/rovena" sent "$(cat "$work/berichtid")" --db "$db"
-"$build/tools/rovena/rovena" build "$examples/februari-2011.json" --json --db "$db" |
-  show_return "$work/loonaangifte-2011-02.xml"
-rm -f "$work/berichtid"
+# Builds a return with rovena into the store in the work folder and writes
+# its message to backup/loonaangifte-MONTH.xml; prints the BerichtID.
+build_return() {
+  local month=$1
+  "$rovena" build "$work/returns/$month.json" --json --db "$work" > "$work/returns/$month-answer.json"
+  python3 - "$work/returns/$month-answer.json" "$work/backup/loonaangifte-$month.xml" <<'PY'
+import json, sys
+answer = json.load(open(sys.argv[1], encoding="utf-8"))
+with open(sys.argv[2], "w", encoding="utf-8", newline="") as f:
+    f.write(answer["Xml"])
+print("BerichtID %d, TotaalGeneraal %d, message in %s" % (answer["BerichtID"], answer["TotaalGeneraal"], sys.argv[2]),
+      file=sys.stderr)
+for line in answer["Correcties"].splitlines():
+    print("Correctie: " + line, file=sys.stderr)
+print(answer["BerichtID"])
+PY
+}
+
+echo
+echo "== January 2011: payslips through kalvor (Visser: net-to-gross search)"
+payslips 2011-01 ""
+echo
+echo "== January 2011: the return through rovena, marked sent"
+python3 "$payroll/return_case.py" "$employees" 2011-01 "$work/payslips/2011-01.jsonl" > "$work/returns/2011-01.json"
+januari=$(build_return 2011-01)
+"$rovena" sent "$januari" --db "$work"
+
+echo
+echo "== February 2011: payslips; Jansen's salary is 2600.00 from January on"
+payslips 2011-02 "" --salary 1=2600
+echo "-- January again, corrected:"
+payslips 2011-01 "-corrected" --salary 1=2600
+echo
+echo "== February 2011: the return through rovena, correcting January"
+python3 "$payroll/return_case.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" \
+  --earlier 2011-01 "$work/payslips/2011-01.jsonl" "$work/payslips/2011-01-corrected.jsonl" > "$work/returns/2011-02.json"
+februari=$(build_return 2011-02)
 echo "Balance line of the correction in February's message:"
-sed -n '/<SaldoCorrectiesVoorgaandTijdvak>/,/<TotGen>/p' "$work/loonaangifte-2011-02.xml"
+sed -n '/<SaldoCorrectiesVoorgaandTijdvak>/,/<TotGen>/p' "$work/backup/loonaangifte-2011-02.xml"
+
+echo
+echo "== Payslip PDFs of February through pdfdemo"
+mkdir -p "$work/payslips/pdf"
+texts=$work/payslips/pdf/2011-02-texts.tsv
+python3 "$payroll/payslip_texts.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" > "$texts"
+while IFS=$'\t' read -r name text; do
+  "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --text "$text" \
+    "$work/payslips/pdf/2011-02-$name.pdf" < /dev/null
+done < "$texts"
+IFS=$'\t' read -r name text < "$texts"
+"$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --user lezen --owner beheer \
+  --text "$text" "$work/payslips/pdf/2011-02-$name-encrypted.pdf"
+ls "$work/payslips/pdf"
+
+echo
+echo "== Backup of the work folder with tavinorbackup-cli"
+"$build/backup/cli/tavinorbackup-cli" --program-dir "$work" make "$work/backup/tavinor-2011-02.zip"
+unzip -t "$work/backup/tavinor-2011-02.zip" | tail -1
+unzip -Z1 "$work/backup/tavinor-2011-02.zip" | sed 's/^/  /'
+
+echo
+echo "== Summary"
+cat <<SUMMARY
+Work folder:       $work
+Payslips (kalvor): $work/payslips/2011-01.jsonl, 2011-02.jsonl, 2011-01-corrected.jsonl (cases beside them)
+Returns (rovena):  store $work/{Aangiften,Werknemers,Nominatieven,Collectieven}.nx1
+                   January  BerichtID $januari (sent): $work/backup/loonaangifte-2011-01.xml
+                   February BerichtID $februari (corrects January): $work/backup/loonaangifte-2011-02.xml
+PDFs (pdfdemo):    $work/payslips/pdf/ (the *-encrypted.pdf opens with user password 'lezen')
+Backup:            $work/backup/tavinor-2011-02.zip (unzip -t: ok)
+Registry:          $AUTOMATION_REGISTRY
+Wage-tax table:    $work/wagetax-table.txt
+SUMMARY
 
 # The news viewer needs a screen; with one, show it against a news server on this machine.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/news/morvel" ]; then
