@@ -73,7 +73,7 @@ const std::u16string kLhNr = u"123456789L01";
 
 // A return of `period` with employees given by their sofi numbers and the
 // periods of their per-period records, and one collective record per period.
-struct ReturnSpec {
+struct ReturnShape {
   int32_t period;
   std::vector<std::pair<std::u16string, std::vector<int32_t>>> employees;
   std::vector<int32_t> collective_periods;
@@ -81,26 +81,26 @@ struct ReturnSpec {
   int64_t amount = 1000;  // LnLbPh of every per-period record, TotTeBet of every collective one
 };
 
-int32_t Save(TRovenaDM& store, const ReturnSpec& spec) {
+int32_t Save(TRovenaDM& store, const ReturnShape& shape) {
   TLA_Aangifte aangifte;
-  aangifte.SetIndexedText(1, spec.lhnr);
-  aangifte.PeriodeID = spec.period;
-  for (const auto& [sofi, periods] : spec.employees) {
+  aangifte.SetIndexedText(1, shape.lhnr);
+  aangifte.PeriodeID = shape.period;
+  for (const auto& [sofi, periods] : shape.employees) {
     TLA_Werknemer& werknemer = aangifte.AddWerknemer();
     werknemer.SetIndexedText(5, sofi);
-    werknemer.NumIV = spec.period;
+    werknemer.NumIV = shape.period;
     for (const int32_t period : periods) {
       TLA_Nominatief& nominatief = werknemer.AddNominatief();
       nominatief.PeriodeID = period;
       nominatief.DatAanvTv = EncodeDate(2011, period, 1);
-      nominatief.LnLbPh = Currency::FromEuros(spec.amount);
+      nominatief.LnLbPh = Currency::FromEuros(shape.amount);
     }
   }
-  for (const int32_t period : spec.collective_periods) {
+  for (const int32_t period : shape.collective_periods) {
     TLA_Collectief& collectief = aangifte.AddCollectief();
     collectief.PeriodeID = period;
     collectief.DatAanvTv = EncodeDate(2011, period, 1);
-    collectief.TotTeBet = static_cast<int32_t>(spec.amount);
+    collectief.TotTeBet = static_cast<int32_t>(shape.amount);
   }
   return store.SaveAangifte(aangifte, u"<Loonaangifte>\u20AC</Loonaangifte>");
 }
