@@ -183,23 +183,40 @@ constexpr Property kRelatiefComponent[] = {
     {"CumulUren", R, RW},
 };
 
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (Folded(a[i]) != Folded(b[i])) return false;
   }
   return true;
 }
 
+std::size_t FoldedHash(std::string_view name) {
+  uint64_t hash = name.size();
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 0x100000001B3ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
 }  // namespace
 
+InterfaceProperties::InterfaceProperties(std::string_view name, std::span<const Property> list)
+    : interface_name(name), properties(list) {
+  std::size_t size = 16;
+  while (size < 2 * list.size()) size *= 2;
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::size_t slot = FoldedHash(list[i].name) & (size - 1);
+    while (slots_[slot] >= 0) slot = (slot + 1) & (size - 1);
+    slots_[slot] = static_cast<int16_t>(i);
+  }
+}
+
 int InterfaceProperties::Find(std::string_view name) const {
-  for (std::size_t i = 0; i < properties.size(); ++i) {
-    if (SameIgnoringCase(properties[i].name, name)) return static_cast<int>(i);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = FoldedHash(name) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+    if (SameIgnoringCase(properties[static_cast<std::size_t>(slots_[slot])].name, name)) return slots_[slot];
   }
   return -1;
 }
