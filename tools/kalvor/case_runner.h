@@ -82,7 +82,7 @@ class CaseRunner {
   Ids relatief_ids_{RelatiefComponentProperties()};
   // Starting values of IKalvor's properties, and which the last case wrote.
   std::vector<tavinor::automation::Variant> initial_;
-  std::vector<bool> written_;
+  std::vector<char> written_;
   bool used_ = false;
   // The case being run: read, its components, its result; kept for their storage.
   JsonDocument document_;

@@ -1,6 +1,7 @@
 #include "tools/kalvor/interface_members.h"
 
 #include <array>
+#include <cstring>
 
 namespace kalvor_client {
 namespace {
@@ -193,10 +194,21 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A hash that ignores case: the bit that tells 'a' from 'A' is set in
+// every byte. Other bytes may then collide; that only costs a probe.
 std::size_t FoldedHash(std::string_view name) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull;
   uint64_t hash = name.size();
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 0x100000001B3ull;
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, sizeof word);
+    hash = (hash ^ (word | kCaseBits)) * 0x9E3779B97F4A7C15ull;
+  }
+  uint64_t tail = 0;
+  if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+  hash = (hash ^ (tail | kCaseBits)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace
@@ -216,7 +228,8 @@ InterfaceProperties::InterfaceProperties(std::string_view name, std::span<const 
 int InterfaceProperties::Find(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = FoldedHash(name) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
-    if (SameIgnoringCase(properties[static_cast<std::size_t>(slots_[slot])].name, name)) return slots_[slot];
+    const std::string_view candidate = properties[static_cast<std::size_t>(slots_[slot])].name;
+    if (candidate == name || SameIgnoringCase(candidate, name)) return slots_[slot];
   }
   return -1;
 }

@@ -34,21 +34,8 @@ std::string JsonWriter::Take() {
 }
 
 void JsonWriter::TakeInto(std::string& target) {
-  buffer_.resize(size_);
-  buffer_.swap(target);
-  buffer_.resize(buffer_.capacity());
+  target.assign(buffer_.data(), size_);
   Clear();
-}
-
-void JsonWriter::Separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (!first_.empty()) {
-    if (!first_.back()) Append(',');
-    first_.back() = 0;
-  }
 }
 
 void JsonWriter::BeginObject() {

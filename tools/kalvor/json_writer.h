@@ -32,12 +32,20 @@ class JsonWriter {
   void Clear();
   std::string_view text() const { return std::string_view(buffer_.data(), size_); }
   std::string Take();
-  // Hands the text over in target; the writer goes on, empty, with the
-  // storage target had, so that a writer used again allocates nothing.
+  // Copies the text into target and starts again; a writer and a target
+  // used again allocate nothing.
   void TakeInto(std::string& target);
 
  private:
-  void Separate();
+  // A comma before every element but the first of its container.
+  void Separate() {
+    if (after_key_) {
+      after_key_ = false;
+    } else if (!first_.empty()) {
+      if (!first_.back()) Append(',');
+      first_.back() = 0;
+    }
+  }
   // Room for n more bytes at end().
   char* Room(std::size_t n) {
     if (buffer_.size() - size_ < n) Grow(n);
