@@ -4,6 +4,7 @@
 // GUID literals and comparison, and ComPtr, an owning interface pointer.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,12 +13,14 @@
 
 // ---- GUID -----------------------------------------------------------------
 
+// Compared as two 64-bit halves: every Invoke compares one.
 inline bool operator==(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; ++i) {
-    if (a.Data4[i] != b.Data4[i]) return false;
-  }
-  return true;
+  static_assert(sizeof(GUID) == 16);
+  uint64_t x[2];
+  uint64_t y[2];
+  std::memcpy(x, &a, sizeof x);
+  std::memcpy(y, &b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
 }
 
 namespace tavinor::automation {

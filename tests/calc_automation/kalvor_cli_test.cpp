@@ -103,6 +103,15 @@ TEST_F(calc_automation_cli, WholePayslipEqualsTheEngine) {
   EXPECT_EQ(result["boxes"], Json::array());
 }
 
+// Every readable property, every value form, byte for byte as stored.
+TEST_F(calc_automation_cli, ExamplesGiveTheStoredResultsByteForByte) {
+  const std::filesystem::path examples = ExamplePayslipPath().parent_path();
+  const Output out = RunKalvor("calc --jsonl '" + (examples / "payslips.jsonl").string() + "'");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_EQ(out.text, ReadFile(std::filesystem::path(TAVINOR_SOURCE_DIR) /
+                               "tests/calc_automation/kalvor_expected_payslips.jsonl"));
+}
+
 TEST_F(calc_automation_cli, BadLinesFailAloneAndTheRestIsComputed) {
   std::string payslip = ReadFile(ExamplePayslipPath());
   std::erase(payslip, '\n');

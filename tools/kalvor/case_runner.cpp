@@ -1,25 +1,20 @@
 #include "tools/kalvor/case_runner.h"
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/automation/client.h"
 #include "platform/automation/error_info.h"
 #include "platform/automation/text.h"
 #include "platform/values/automation_date.h"
-#include "tools/kalvor/json_writer.h"
 
 namespace kalvor_client {
 
+using tavinor::automation::Bstr;
 using tavinor::automation::ComPtr;
-using tavinor::automation::DateValue;
 using tavinor::automation::Variant;
-using Json = nlohmann::ordered_json;
 
 struct CaseRunner::Methods {
   // IKalvor
@@ -49,24 +44,44 @@ class CaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where in a case a value is ("relative[0].bases[1]"); written out only
+// for a message.
+struct Place {
+  std::string_view section;  // "inputs", "fixed", "relative", "overrides", "results"
+  int index = -1;            // [index]
+  bool bases = false;        // .bases
+  int base = -1;             // [base]
+
+  std::string Text() const {
+    std::string text(section);
+    if (index >= 0) text += "[" + std::to_string(index) + "]";
+    if (bases) text += ".bases";
+    if (base >= 0) text += "[" + std::to_string(base) + "]";
+    return text;
+  }
+  std::string Of(std::string_view member) const { return Text() + "." + std::string(member); }
+};
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
   }
   return true;
 }
 
-std::string Shown(const Json& value) {
-  std::string text = value.dump();
+std::string Shown(const JsonDocument& document, const JsonValue& value) {
+  std::string text = document.Dump(value);
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return text;
 }
 
 // "YYYY-MM-DD" of a day that exists; nothing else.
-bool ParseIsoDate(const std::string& text, tavinor::Date& date) {
+bool ParseIsoDate(std::string_view text, tavinor::Date& date) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   int parts[3] = {0, 0, 0};
   const int starts[3] = {0, 5, 8};
@@ -83,48 +98,70 @@ bool ParseIsoDate(const std::string& text, tavinor::Date& date) {
   return true;
 }
 
-// The JSON value as the property's automation value, or a CaseError.
-Variant ToVariant(const Json& value, ValueType type, const std::string& where) {
-  auto wrong = [&]() -> CaseError {
-    return CaseError(where + ": expected " + TypeName(type) + ", got " + Shown(value));
-  };
+// The JSON value as the property's automation value in v (a text owned by
+// text); false when it is none.
+bool ToVariant(const JsonValue& value, ValueType type, VARIANT& v, Bstr& text) {
+  constexpr auto kMin = std::numeric_limits<int32_t>::min();
+  constexpr auto kMax = std::numeric_limits<int32_t>::max();
   switch (type) {
-    case ValueType::Int: {
-      double number = 0;
-      if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-          const auto u = value.get<std::uint64_t>();
-          if (u > static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) throw wrong();
-          return Variant(static_cast<int32_t>(u));
-        }
-        const auto i = value.get<std::int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) throw wrong();
-        return Variant(static_cast<int32_t>(i));
+    case ValueType::Int:
+      v.vt = VT_I4;
+      if (value.kind == JsonValue::Kind::Unsigned) {
+        if (value.unsigned_integer > static_cast<uint64_t>(kMax)) return false;
+        v.lVal = static_cast<int32_t>(value.unsigned_integer);
+      } else if (value.kind == JsonValue::Kind::Integer) {
+        if (value.integer < kMin || value.integer > kMax) return false;
+        v.lVal = static_cast<int32_t>(value.integer);
+      } else {
+        if (value.kind != JsonValue::Kind::Float) return false;
+        if (value.real != std::trunc(value.real) || value.real < kMin || value.real > kMax) return false;
+        v.lVal = static_cast<int32_t>(value.real);
       }
-      if (!value.is_number_float()) throw wrong();
-      number = value.get<double>();
-      if (number != std::trunc(number) || number < std::numeric_limits<int32_t>::min() ||
-          number > std::numeric_limits<int32_t>::max()) {
-        throw wrong();
-      }
-      return Variant(static_cast<int32_t>(number));
-    }
+      return true;
     case ValueType::Double:
-      if (!value.is_number()) throw wrong();
-      return Variant(value.get<double>());
+      if (!value.is_number()) return false;
+      v.vt = VT_R8;
+      v.dblVal = value.number();
+      return true;
     case ValueType::Bool:
-      if (!value.is_boolean()) throw wrong();
-      return Variant(value.get<bool>());
+      if (!value.is_boolean()) return false;
+      v.vt = VT_BOOL;
+      v.boolVal = value.boolean ? VARIANT_TRUE : VARIANT_FALSE;
+      return true;
     case ValueType::Date: {
       tavinor::Date date = 0;
-      if (!value.is_string() || !ParseIsoDate(value.get_ref<const std::string&>(), date)) throw wrong();
-      return Variant(DateValue{date});
+      if (!value.is_string() || !ParseIsoDate(value.text, date)) return false;
+      v.vt = VT_DATE;
+      v.date = date;
+      return true;
     }
     case ValueType::Text:
-      if (!value.is_string()) throw wrong();
-      return Variant(std::string_view(value.get_ref<const std::string&>()));
+      if (!value.is_string()) return false;
+      text = Bstr(value.text);
+      v.vt = VT_BSTR;
+      v.bstrVal = text.Get();
+      return true;
   }
-  throw wrong();
+  return false;
+}
+
+CaseError WrongValue(const JsonDocument& document, const JsonValue& value, ValueType type, const std::string& where) {
+  return CaseError(where + ": expected " + TypeName(type) + ", got " + Shown(document, value));
+}
+
+// "YYYY-MM-DD"; DecodeDate refuses a date outside the years 1 to 9999.
+void WriteDate(JsonWriter& out, DATE value) {
+  const tavinor::CalendarDate c = tavinor::DecodeDate(value);
+  char text[10];
+  const auto digits = [&text](int at, int count, int number) {
+    for (int i = count - 1; i >= 0; --i, number /= 10) text[at + i] = static_cast<char>('0' + number % 10);
+  };
+  digits(0, 4, c.year);
+  text[4] = '-';
+  digits(5, 2, c.month);
+  text[7] = '-';
+  digits(8, 2, c.day);
+  out.String(std::string_view(text, sizeof text));
 }
 
 // The value as the property's type; a value of another type is converted
@@ -138,104 +175,129 @@ void WriteValue(JsonWriter& out, const VARIANT& v, ValueType type) {
     case ValueType::Bool:
       return out.Boolean(v.vt == VT_BOOL ? v.boolVal != 0 : Variant(v).ToBool());
     case ValueType::Date:
-      return out.String(tavinor::FormatIsoDate(v.vt == VT_DATE ? v.date : Variant(v).ToDate()));
+      return WriteDate(out, v.vt == VT_DATE ? v.date : Variant(v).ToDate());
     case ValueType::Text:
-      return out.String(Variant(v).ToText());
+      return out.String(v.vt == VT_BSTR ? tavinor::automation::ToUtf8(v.bstrVal) : Variant(v).ToText());
   }
 }
+
+// A property's value as it came back; scalars need no clearing.
+struct GotValue {
+  VARIANT value{};
+  GotValue() = default;
+  GotValue(const GotValue&) = delete;
+  GotValue& operator=(const GotValue&) = delete;
+  ~GotValue() {
+    if (value.vt != VT_I4 && value.vt != VT_R8 && value.vt != VT_BOOL && value.vt != VT_DATE && value.vt != VT_EMPTY) {
+      VariantClear(&value);
+    }
+  }
+};
 
 }  // namespace
 
 // One case: sets its values on the object and writes the result.
 class CaseBuilder {
  public:
-  explicit CaseBuilder(CaseRunner& runner) : r_(runner), m_(*runner.methods_) {}
+  explicit CaseBuilder(CaseRunner& runner) : r_(runner), m_(*runner.methods_), d_(runner.document_) {}
 
-  std::string Run(const Json& c) {
+  void Run(const JsonValue& c, JsonWriter& out) {
     if (!c.is_object()) throw CaseError("a case is a JSON object with \"inputs\", \"fixed\" and \"relative\"");
-    const Json* inputs = nullptr;
-    const Json* fixed = nullptr;
-    const Json* relative = nullptr;
-    const Json* overrides = nullptr;
-    for (const auto& [key, value] : c.items()) {
-      if (key == "inputs") {
-        inputs = &value;
-      } else if (key == "fixed") {
-        fixed = &value;
-      } else if (key == "relative") {
-        relative = &value;
-      } else if (key == "overrides") {
-        overrides = &value;
+    const JsonValue* inputs = nullptr;
+    const JsonValue* fixed = nullptr;
+    const JsonValue* relative = nullptr;
+    const JsonValue* overrides = nullptr;
+    for (const JsonValue& item : d_.Children(c)) {
+      if (item.key == "inputs") {
+        inputs = &item;
+      } else if (item.key == "fixed") {
+        fixed = &item;
+      } else if (item.key == "relative") {
+        relative = &item;
+      } else if (item.key == "overrides") {
+        overrides = &item;
       } else {
-        throw CaseError("unknown key \"" + key + "\" (a case has inputs, fixed, relative and overrides)");
+        throw CaseError("unknown key \"" + std::string(item.key) +
+                        "\" (a case has inputs, fixed, relative and overrides)");
       }
     }
     if (!inputs) throw CaseError("inputs: missing (at least Einddatum, the end of the pay period)");
-    ExpectObject(*inputs, "inputs");
+    ExpectObject(*inputs, Place{"inputs"});
     bool has_end_date = false;
-    for (const auto& item : inputs->items()) has_end_date = has_end_date || SameIgnoringCase(item.key(), "Einddatum");
+    for (const JsonValue& item : d_.Children(*inputs)) has_end_date = has_end_date || SameIgnoringCase(item.key, "Einddatum");
     if (!has_end_date) throw CaseError("inputs.Einddatum: missing (the end of the pay period, \"YYYY-MM-DD\")");
 
     IDispatch* k = r_.kalvor_.Get();
-    SetKalvorProperties(*inputs, "inputs");
+    SetKalvorProperties(*inputs, Place{"inputs"});
     if (fixed) AddFixed(*fixed);
     if (relative) AddRelative(*relative);
     Call(k, m_.PercentagesBerekenen, {}, "PercentagesBerekenen");
     if (overrides) {
-      ExpectObject(*overrides, "overrides");
-      SetKalvorProperties(*overrides, "overrides");
+      ExpectObject(*overrides, Place{"overrides"});
+      SetKalvorProperties(*overrides, Place{"overrides"});
     }
     const Variant done = Call(k, m_.ExecuteLB, {}, "ExecuteLB");
     if (!done.ToBool()) throw CaseError("ExecuteLB: the calculation failed (see boxes)");
-    return Result();
+    Result(out);
+  }
+
+  static void WriteBoxes(JsonWriter& out, const std::vector<std::string>& boxes) {
+    out.PlainKey("boxes");
+    out.BeginArray();
+    for (const std::string& text : boxes) out.String(text);
+    out.EndArray();
   }
 
  private:
-  static void ExpectObject(const Json& value, const std::string& where) {
-    if (!value.is_object()) throw CaseError(where + ": expected an object {member: value, ...}");
+  static void ExpectObject(const JsonValue& value, const Place& where) {
+    if (!value.is_object()) throw CaseError(where.Text() + ": expected an object {member: value, ...}");
   }
-  static void ExpectArray(const Json& value, const std::string& where) {
-    if (!value.is_array()) throw CaseError(where + ": expected an array");
+  static void ExpectArray(const JsonValue& value, const Place& where) {
+    if (!value.is_array()) throw CaseError(where.Text() + ": expected an array");
   }
 
-  Variant Call(IDispatch* object, MemberName& method, std::initializer_list<Variant> args, const std::string& where) {
+  Variant Call(IDispatch* object, MemberName& method, std::initializer_list<Variant> args, std::string_view where) {
     try {
       return kalvor_client::Call(object, method, args);
     } catch (const CallFailed& e) {
-      throw CaseError(where + ": " + e.what());
+      throw CaseError(std::string(where) + ": " + e.what());
     }
   }
 
   ComPtr<IDispatch> CallForObject(IDispatch* object, MemberName& method, std::initializer_list<Variant> args,
-                                  const std::string& where) {
+                                  const Place& where) {
     try {
       return ObjectOf(kalvor_client::Call(object, method, args), method.name);
     } catch (const CallFailed& e) {
-      throw CaseError(where + ": " + e.what());
+      throw CaseError(where.Text() + ": " + e.what());
     }
   }
 
-  // Puts one property; returns its index in the interface's list.
-  int Put(IDispatch* object, CaseRunner::Ids& ids, const std::string& name, const Json& value,
-          const std::string& where) {
+  // Puts one property (the member's key names it); returns its index in the
+  // interface's list.
+  int Put(IDispatch* object, CaseRunner::Ids& ids, const JsonValue& member, const Place& where) {
     const InterfaceProperties& list = *ids.properties;
+    const std::string_view name = member.key;
     const int index = list.Find(name);
-    const std::string place = where + "." + name;
-    if (index < 0) throw CaseError(place + ": " + std::string(list.interface_name) + " has no property " + name);
+    if (index < 0) {
+      throw CaseError(where.Of(name) + ": " + std::string(list.interface_name) + " has no property " + std::string(name));
+    }
     const Property& p = list.properties[static_cast<std::size_t>(index)];
-    if (!p.writable) throw CaseError(place + ": " + std::string(p.name) + " can only be read");
-    const Variant v = ToVariant(value, p.type, place);
+    if (!p.writable) throw CaseError(where.Of(name) + ": " + std::string(p.name) + " can only be read");
+    VARIANT v{};
+    Bstr text;
+    if (!ToVariant(member, p.type, v, text)) throw WrongValue(d_, member, p.type, where.Of(name));
     try {
-      PutProperty(object, ids.Of(object, index), v.get());
+      PutProperty(object, ids.Of(object, index), v);
     } catch (const CallFailed& e) {
-      throw CaseError(place + ": " + e.what());
+      throw CaseError(where.Of(name) + ": " + e.what());
     }
     return index;
   }
 
-  void SetKalvorProperties(const Json& values, const std::string& where) {
-    for (const auto& [name, value] : values.items()) {
-      const int index = Put(r_.kalvor_.Get(), r_.kalvor_ids_, name, value, where);
+  void SetKalvorProperties(const JsonValue& values, const Place& where) {
+    for (const JsonValue& member : d_.Children(values)) {
+      const int index = Put(r_.kalvor_.Get(), r_.kalvor_ids_, member, where);
       r_.written_[static_cast<std::size_t>(index)] = true;
     }
   }
@@ -244,114 +306,120 @@ class CaseBuilder {
   // gave, also across ClearData; each case numbers its own from 1 in the
   // order they are added (fixed, then relative), as on a new object, so that
   // its bases can point at them.
-  void Number(IDispatch* component, CaseRunner::Ids& ids, const std::string& where) {
+  void Number(IDispatch* component, CaseRunner::Ids& ids, const Place& where) {
+    VARIANT id{};
+    id.vt = VT_I4;
+    id.lVal = ++numbered_;
     try {
-      PutProperty(component, ids.Of(component, ids.properties->Find("Id")), Variant(++numbered_).get());
+      PutProperty(component, ids.Of(component, ids.properties->Find("Id")), id);
     } catch (const CallFailed& e) {
-      throw CaseError(where + ".Id: " + e.what());
+      throw CaseError(where.Text() + ".Id: " + e.what());
     }
   }
 
-  void AddFixed(const Json& list) {
-    ExpectArray(list, "fixed");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string where = "fixed[" + std::to_string(i) + "]";
-      ExpectObject(list[i], where);
+  void AddFixed(const JsonValue& list) {
+    ExpectArray(list, Place{"fixed"});
+    int i = 0;
+    for (const JsonValue& component_json : d_.Children(list)) {
+      const Place where{"fixed", i++};
+      ExpectObject(component_json, where);
       ComPtr<IDispatch> component = CallForObject(r_.kalvor_.Get(), m_.AddVasteComponent, {}, where);
       Number(component.Get(), r_.vast_ids_, where);
-      for (const auto& [name, value] : list[i].items()) Put(component.Get(), r_.vast_ids_, name, value, where);
-      fixed_.push_back(std::move(component));
+      for (const JsonValue& member : d_.Children(component_json)) Put(component.Get(), r_.vast_ids_, member, where);
+      r_.fixed_.push_back(std::move(component));
     }
   }
 
-  void AddRelative(const Json& list) {
-    ExpectArray(list, "relative");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string where = "relative[" + std::to_string(i) + "]";
-      ExpectObject(list[i], where);
+  void AddRelative(const JsonValue& list) {
+    ExpectArray(list, Place{"relative"});
+    int i = 0;
+    for (const JsonValue& component_json : d_.Children(list)) {
+      const Place where{"relative", i++};
+      ExpectObject(component_json, where);
       ComPtr<IDispatch> component = CallForObject(r_.kalvor_.Get(), m_.AddRelatieveComponent, {}, where);
       Number(component.Get(), r_.relatief_ids_, where);
-      for (const auto& [name, value] : list[i].items()) {
-        if (SameIgnoringCase(name, "bases")) {
-          AddBases(component.Get(), value, where + ".bases");
+      for (const JsonValue& member : d_.Children(component_json)) {
+        if (SameIgnoringCase(member.key, "bases")) {
+          AddBases(component.Get(), member, Place{where.section, where.index, true});
         } else {
-          Put(component.Get(), r_.relatief_ids_, name, value, where);
+          Put(component.Get(), r_.relatief_ids_, member, where);
         }
       }
-      relative_.push_back(std::move(component));
+      r_.relative_.push_back(std::move(component));
     }
   }
 
-  void AddBases(IDispatch* component, const Json& bases, const std::string& where) {
+  void AddBases(IDispatch* component, const JsonValue& bases, const Place& where) {
     ExpectArray(bases, where);
-    for (std::size_t j = 0; j < bases.size(); ++j) {
-      const std::string place = where + "[" + std::to_string(j) + "]";
-      const Json& base = bases[j];
+    int j = 0;
+    for (const JsonValue& base : d_.Children(bases)) {
+      const Place place{where.section, where.index, true, j++};
       ExpectObject(base, place);
       // The kind of base: the SVW wage, the Zvw wage, a nominal amount, or
       // a plain entry whose properties say what it points at.
-      const Json* kind_value = nullptr;
-      std::string kind;
-      for (const auto& [name, value] : base.items()) {
+      const JsonValue* kind_value = nullptr;
+      std::string_view kind;
+      for (const JsonValue& member : d_.Children(base)) {
         for (const char* k : {"svw", "zvw", "nominaal"}) {
-          if (!SameIgnoringCase(name, k)) continue;
-          if (kind_value) throw CaseError(place + ": give one of svw, zvw and nominaal");
-          kind_value = &value;
+          if (!SameIgnoringCase(member.key, k)) continue;
+          if (kind_value) throw CaseError(place.Text() + ": give one of svw, zvw and nominaal");
+          kind_value = &member;
           kind = k;
         }
       }
       ComPtr<IDispatch> entry;
       if (kind == "svw" || kind == "zvw") {
-        if (!(kind_value->is_boolean() && kind_value->get<bool>())) {
-          throw CaseError(place + "." + kind + ": expected true, got " + Shown(*kind_value));
+        if (!(kind_value->is_boolean() && kind_value->boolean)) {
+          throw CaseError(place.Of(kind) + ": expected true, got " + Shown(d_, *kind_value));
         }
         entry = CallForObject(component, kind == "svw" ? m_.AddLoonSvwGrondslag : m_.AddLoonZvwGrondslag, {}, place);
       } else if (kind == "nominaal") {
-        const Variant amount = ToVariant(*kind_value, ValueType::Double, place + ".nominaal");
-        entry = CallForObject(component, m_.AddNominaleGrondslag, {amount}, place);
+        VARIANT v{};
+        Bstr unused;
+        if (!ToVariant(*kind_value, ValueType::Double, v, unused)) {
+          throw WrongValue(d_, *kind_value, ValueType::Double, place.Of("nominaal"));
+        }
+        entry = CallForObject(component, m_.AddNominaleGrondslag, {Variant(v.dblVal)}, place);
       } else {
         entry = CallForObject(component, m_.AddGrondslag, {}, place);
       }
-      for (const auto& [name, value] : base.items()) {
-        if (kind_value && &value == kind_value) continue;
-        Put(entry.Get(), r_.relatief_ids_, name, value, place);
+      for (const JsonValue& member : d_.Children(base)) {
+        if (&member == kind_value) continue;
+        Put(entry.Get(), r_.relatief_ids_, member, place);
       }
     }
   }
 
-  void WriteProperties(JsonWriter& out, IDispatch* object, CaseRunner::Ids& ids, const std::string& where) {
-    const InterfaceProperties& list = *ids.properties;
+  void WriteProperties(JsonWriter& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
+    const std::span<const Property> list = ids.properties->properties;
     out.BeginObject();
-    for (std::size_t i = 0; i < list.properties.size(); ++i) {
-      const Property& p = list.properties[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Property& p = list[i];
       try {
-        // Scalars need no clearing; only a text is handed over and freed.
-        VARIANT raw;
-        VariantInit(&raw);
-        Invoke(object, ids.Of(object, static_cast<int>(i)), DISPATCH_PROPERTYGET, nullptr, 0, &raw);
-        const Variant value = raw.vt == VT_BSTR || raw.vt == VT_DISPATCH ? Variant::Adopt(raw) : Variant();
+        GotValue got;
+        GetInto(object, ids.Of(object, static_cast<int>(i)), &got.value);
         out.PlainKey(p.name);
-        WriteValue(out, value.type() == VT_EMPTY ? raw : value.get(), p.type);
+        WriteValue(out, got.value, p.type);
       } catch (const std::exception& e) {
-        throw CaseError(where + "." + std::string(p.name) + ": " + e.what());
+        throw CaseError(where.Of(p.name) + ": " + e.what());
       }
     }
     out.EndObject();
   }
 
-  std::string Result() {
+  void Result(JsonWriter& out) {
     IDispatch* k = r_.kalvor_.Get();
-    JsonWriter out;
     out.Reserve(16384);
     out.BeginObject();
-    out.Key("ok");
+    out.PlainKey("ok");
     out.Boolean(true);
-    out.Key("results");
-    WriteProperties(out, k, r_.kalvor_ids_, "results");
+    out.PlainKey("results");
+    WriteProperties(out, k, r_.kalvor_ids_, Place{"results"});
 
-    out.Key("messages");
+    out.PlainKey("messages");
     out.BeginArray();
-    const int count = GetProperty(k, r_.kalvor_ids_.Of(k, KalvorProperties().Find("MeldingCount"))).ToInt();
+    static const int kMeldingCount = KalvorProperties().Find("MeldingCount");
+    const int count = GetProperty(k, r_.kalvor_ids_.Of(k, kMeldingCount)).ToInt();
     const DISPID item = Resolve(k, m_.MeldingItem);
     for (int i = 0; i < count; ++i) {
       Variant index(static_cast<int32_t>(i));
@@ -365,36 +433,25 @@ class CaseBuilder {
     }
     out.EndArray();
 
-    out.Key("fixed");
+    out.PlainKey("fixed");
     out.BeginArray();
-    for (std::size_t i = 0; i < fixed_.size(); ++i) {
-      WriteProperties(out, fixed_[i].Get(), r_.vast_ids_, "fixed[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < r_.fixed_.size(); ++i) {
+      WriteProperties(out, r_.fixed_[i].Get(), r_.vast_ids_, Place{"fixed", static_cast<int>(i)});
     }
     out.EndArray();
-    out.Key("relative");
+    out.PlainKey("relative");
     out.BeginArray();
-    for (std::size_t i = 0; i < relative_.size(); ++i) {
-      WriteProperties(out, relative_[i].Get(), r_.relatief_ids_, "relative[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < r_.relative_.size(); ++i) {
+      WriteProperties(out, r_.relative_[i].Get(), r_.relatief_ids_, Place{"relative", static_cast<int>(i)});
     }
     out.EndArray();
     WriteBoxes(out, r_.boxes_);
     out.EndObject();
-    return out.Take();
   }
 
- public:
-  static void WriteBoxes(JsonWriter& out, const std::vector<std::string>& boxes) {
-    out.Key("boxes");
-    out.BeginArray();
-    for (const std::string& text : boxes) out.String(text);
-    out.EndArray();
-  }
-
- private:
   CaseRunner& r_;
   CaseRunner::Methods& m_;
-  std::vector<ComPtr<IDispatch>> fixed_;
-  std::vector<ComPtr<IDispatch>> relative_;
+  const JsonDocument& d_;
   int32_t numbered_ = 0;
 };
 
@@ -445,47 +502,44 @@ void CaseRunner::Reset() {
   Call(vaste_.Get(), methods_->ClearVaste);
   // Every case sets its own end date; setting it back would only bring the
   // starting value (no date) into range with a message box.
-  const int end_date = KalvorProperties().Find("Einddatum");
+  static const int kEndDate = KalvorProperties().Find("Einddatum");
   for (std::size_t i = 0; i < written_.size(); ++i) {
-    if (written_[i] && static_cast<int>(i) != end_date) {
+    if (written_[i] && static_cast<int>(i) != kEndDate) {
       PutProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)), initial_[i].get());
     }
     written_[i] = false;
   }
 }
 
-std::string CaseRunner::Calculate(std::string_view case_json) {
-  Json parsed;
-  try {
-    parsed = Json::parse(case_json);
-  } catch (const Json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 1, ..." without its tag.
-    std::string text = e.what();
-    if (const auto end = text.find("] "); text.starts_with("[json.exception") && end != std::string::npos) {
-      text.erase(0, end + 2);
-    }
-    throw CaseError("invalid JSON: " + text);
-  }
-  CaseBuilder builder(*this);
-  return builder.Run(parsed);
+CaseResult CaseRunner::Run(std::string_view case_json) {
+  CaseResult result;
+  Run(case_json, result);
+  return result;
 }
 
-CaseResult CaseRunner::Run(std::string_view case_json) {
+void CaseRunner::Run(std::string_view case_json, CaseResult& result) {
   boxes_.clear();
+  writer_.Clear();
   try {
     Reset();
-    return {true, Calculate(case_json)};
+    document_.Parse(case_json);
+    CaseBuilder(*this).Run(document_.root(), writer_);
+    result.ok = true;
   } catch (const std::exception& e) {
-    JsonWriter out;
-    out.BeginObject();
-    out.Key("ok");
-    out.Boolean(false);
-    out.Key("error");
-    out.String(e.what());
-    CaseBuilder::WriteBoxes(out, boxes_);
-    out.EndObject();
-    return {false, out.Take()};
+    writer_.Clear();
+    writer_.BeginObject();
+    writer_.PlainKey("ok");
+    writer_.Boolean(false);
+    writer_.PlainKey("error");
+    writer_.String(e.what());
+    CaseBuilder::WriteBoxes(writer_, boxes_);
+    writer_.EndObject();
+    result.ok = false;
   }
+  // The case's components go now, as they would with the case's own object.
+  fixed_.clear();
+  relative_.clear();
+  writer_.TakeInto(result.json);
 }
 
 }  // namespace kalvor_client

@@ -35,6 +35,8 @@
 #include "platform/ui/message_service.h"
 #include "tools/kalvor/dispatch_calls.h"
 #include "tools/kalvor/interface_members.h"
+#include "tools/kalvor/json_reader.h"
+#include "tools/kalvor/json_writer.h"
 
 namespace kalvor_client {
 
@@ -55,6 +57,8 @@ class CaseRunner {
 
   // Never throws for bad input: the failure is the result.
   CaseResult Run(std::string_view case_json);
+  // The same into result, whose storage is used again.
+  void Run(std::string_view case_json, CaseResult& result);
 
  private:
   // Dispids of one interface's properties, found on first use.
@@ -68,7 +72,6 @@ class CaseRunner {
   struct Methods;  // the methods called by name, with their dispids
 
   void Reset();
-  std::string Calculate(std::string_view case_json);
 
   std::unique_ptr<Methods> methods_;
   tavinor::automation::ComPtr<IDispatch> kalvor_;
@@ -79,8 +82,13 @@ class CaseRunner {
   Ids relatief_ids_{RelatiefComponentProperties()};
   // Starting values of IKalvor's properties, and which the last case wrote.
   std::vector<tavinor::automation::Variant> initial_;
-  std::vector<bool> written_;
+  std::vector<char> written_;
   bool used_ = false;
+  // The case being run: read, its components, its result; kept for their storage.
+  JsonDocument document_;
+  std::vector<tavinor::automation::ComPtr<IDispatch>> fixed_;
+  std::vector<tavinor::automation::ComPtr<IDispatch>> relative_;
+  JsonWriter writer_;
   std::vector<std::string> boxes_;
   tavinor::ui::Handler previous_handler_;
 

@@ -51,11 +51,19 @@ void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, u
   DISPPARAMS params{reversed.data(), put ? &put_id : nullptr, count, put ? 1u : 0u};
   EXCEPINFO exception{};
   uint32_t argument_error = 0;
-  VARIANT ignored;
-  VariantInit(&ignored);
+  VARIANT ignored{};
   const HRESULT status =
       object->Invoke(id, IID{}, 0, flags, &params, result ? result : &ignored, &exception, &argument_error);
-  VariantClear(&ignored);
+  if (ignored.vt != VT_EMPTY) VariantClear(&ignored);
+  if (FAILED(status)) throw CallFailed(Describe(status, exception));
+}
+
+void GetInto(IDispatch* object, DISPID id, VARIANT* result) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXCEPINFO exception{};
+  uint32_t argument_error = 0;
+  const HRESULT status =
+      object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none, result, &exception, &argument_error);
   if (FAILED(status)) throw CallFailed(Describe(status, exception));
 }
 

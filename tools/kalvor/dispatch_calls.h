@@ -31,6 +31,10 @@ DISPID Resolve(IDispatch* object, MemberName& member);
 // property put, args holds the value. result may be null.
 void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, uint32_t count, VARIANT* result);
 
+// A property get without arguments into result, which must be empty; the
+// most frequent call, so it goes straight to Invoke.
+void GetInto(IDispatch* object, DISPID id, VARIANT* result);
+
 // Conveniences. Get and Call hand back the result; an object result is
 // owned by the returned Variant.
 tavinor::automation::Variant GetProperty(IDispatch* object, DISPID id);

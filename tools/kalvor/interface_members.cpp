@@ -1,6 +1,7 @@
 #include "tools/kalvor/interface_members.h"
 
 #include <array>
+#include <cstring>
 
 namespace kalvor_client {
 namespace {
@@ -183,23 +184,52 @@ constexpr Property kRelatiefComponent[] = {
     {"CumulUren", R, RW},
 };
 
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (Folded(a[i]) != Folded(b[i])) return false;
   }
   return true;
 }
 
+// A hash that ignores case: the bit that tells 'a' from 'A' is set in
+// every byte. Other bytes may then collide; that only costs a probe.
+std::size_t FoldedHash(std::string_view name) {
+  constexpr uint64_t kCaseBits = 0x2020202020202020ull;
+  uint64_t hash = name.size();
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, sizeof word);
+    hash = (hash ^ (word | kCaseBits)) * 0x9E3779B97F4A7C15ull;
+  }
+  uint64_t tail = 0;
+  if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+  hash = (hash ^ (tail | kCaseBits)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
 }  // namespace
 
+InterfaceProperties::InterfaceProperties(std::string_view name, std::span<const Property> list)
+    : interface_name(name), properties(list) {
+  std::size_t size = 16;
+  while (size < 2 * list.size()) size *= 2;
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    std::size_t slot = FoldedHash(list[i].name) & (size - 1);
+    while (slots_[slot] >= 0) slot = (slot + 1) & (size - 1);
+    slots_[slot] = static_cast<int16_t>(i);
+  }
+}
+
 int InterfaceProperties::Find(std::string_view name) const {
-  for (std::size_t i = 0; i < properties.size(); ++i) {
-    if (SameIgnoringCase(properties[i].name, name)) return static_cast<int>(i);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = FoldedHash(name) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
+    const std::string_view candidate = properties[static_cast<std::size_t>(slots_[slot])].name;
+    if (candidate == name || SameIgnoringCase(candidate, name)) return slots_[slot];
   }
   return -1;
 }

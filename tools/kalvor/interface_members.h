@@ -5,8 +5,10 @@
 // without regard to case.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kalvor_client {
 
@@ -20,11 +22,18 @@ struct Property {
 };
 
 struct InterfaceProperties {
+  InterfaceProperties(std::string_view interface_name, std::span<const Property> properties);
+
   std::string_view interface_name;  // "IKalvor"
   std::span<const Property> properties;
 
   // The index of the property with this name (any case), or -1.
   int Find(std::string_view name) const;
+
+ private:
+  // Indexes of the properties by their names folded to lower case, in an
+  // open-addressing table at most half full; -1 marks an empty slot.
+  std::vector<int16_t> slots_;
 };
 
 const InterfaceProperties& KalvorProperties();

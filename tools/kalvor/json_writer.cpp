@@ -1,54 +1,80 @@
 #include "tools/kalvor/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kalvor_client {
 
-void JsonWriter::Separate() {
-  if (after_key_) {
-    after_key_ = false;
-    return;
-  }
-  if (!first_.empty()) {
-    if (!first_.back()) out_ += ',';
-    first_.back() = 0;
-  }
+void JsonWriter::Grow(std::size_t n) {
+  buffer_.resize(std::max({buffer_.size() * 2, size_ + n, std::size_t{256}}));
+}
+
+void JsonWriter::Reserve(std::size_t bytes) {
+  if (buffer_.size() < bytes) buffer_.resize(bytes);
+}
+
+void JsonWriter::Clear() {
+  size_ = 0;
+  first_.clear();
+  after_key_ = false;
+}
+
+void JsonWriter::Append(const char* text, std::size_t n) {
+  if (n == 0) return;
+  std::memcpy(Room(n), text, n);
+  size_ += n;
+}
+
+std::string JsonWriter::Take() {
+  std::string text(buffer_.data(), size_);
+  Clear();
+  return text;
+}
+
+void JsonWriter::TakeInto(std::string& target) {
+  target.assign(buffer_.data(), size_);
+  Clear();
 }
 
 void JsonWriter::BeginObject() {
   Separate();
-  out_ += '{';
+  Append('{');
   first_.push_back(1);
 }
 
 void JsonWriter::EndObject() {
-  out_ += '}';
+  Append('}');
   first_.pop_back();
 }
 
 void JsonWriter::BeginArray() {
   Separate();
-  out_ += '[';
+  Append('[');
   first_.push_back(1);
 }
 
 void JsonWriter::EndArray() {
-  out_ += ']';
+  Append(']');
   first_.pop_back();
 }
 
 void JsonWriter::Key(std::string_view key) {
   String(key);
-  out_ += ':';
+  Append(':');
   after_key_ = true;
 }
 
 void JsonWriter::PlainKey(std::string_view key) {
   Separate();
-  out_ += '"';
-  out_ += key;
-  out_ += "\":";
+  char* p = Room(key.size() + 3);
+  *p++ = '"';
+  std::memcpy(p, key.data(), key.size());
+  p += key.size();
+  *p++ = '"';
+  *p++ = ':';
+  size_ = static_cast<std::size_t>(p - buffer_.data());
   after_key_ = true;
 }
 
@@ -88,7 +114,7 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t i) {
 
 void JsonWriter::String(std::string_view text) {
   Separate();
-  out_ += '"';
+  Append('"');
   // Runs without special characters go in whole; bytes that are not
   // UTF-8 become U+FFFD, so that the output is always valid JSON.
   std::size_t run = 0;
@@ -100,64 +126,99 @@ void JsonWriter::String(std::string_view text) {
         i += length - 1;
         continue;
       }
-      out_.append(text.data() + run, i - run);
-      out_ += "\xEF\xBF\xBD";
+      Append(text.data() + run, i - run);
+      Append("\xEF\xBF\xBD", 3);
       run = i + 1;
       continue;
     }
     if (!NeedsEscape(c)) continue;
-    out_.append(text.data() + run, i - run);
+    Append(text.data() + run, i - run);
     run = i + 1;
     switch (c) {
       case '"':
-        out_ += "\\\"";
+        Append("\\\"", 2);
         break;
       case '\\':
-        out_ += "\\\\";
+        Append("\\\\", 2);
         break;
       case '\n':
-        out_ += "\\n";
+        Append("\\n", 2);
         break;
       case '\r':
-        out_ += "\\r";
+        Append("\\r", 2);
         break;
       case '\t':
-        out_ += "\\t";
+        Append("\\t", 2);
         break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";
         const char escaped[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xf], kHex[c & 0xf]};
-        out_.append(escaped, sizeof escaped);
+        Append(escaped, sizeof escaped);
       }
     }
   }
-  out_.append(text.data() + run, text.size() - run);
-  out_ += '"';
+  Append(text.data() + run, text.size() - run);
+  Append('"');
 }
+
+namespace {
+
+// std::to_chars's shortest form; whole numbers below 1e5 and amounts in
+// whole cents, the usual values here, without its general algorithm. A
+// decimal of at most 15 significant digits that reads back as the value is
+// the only one that short (doubles keep 15 digits), so it is the shortest.
+char* Shortest(char* p, char* end, double value) {
+  const double magnitude = std::fabs(value);
+  if (value == std::trunc(value)) {
+    // Below 1e5 the plain form is never longer than the exponent form.
+    if (magnitude < 1e5 && !(value == 0 && std::signbit(value))) {
+      return std::to_chars(p, end, static_cast<long long>(value)).ptr;
+    }
+  } else if (magnitude < 1e13) {
+    const double cents = std::nearbyint(value * 100);
+    if (cents / 100 == value) {
+      long long whole = static_cast<long long>(cents);
+      if (whole < 0) *p++ = '-', whole = -whole;
+      p = std::to_chars(p, end, whole / 100).ptr;
+      const int fraction = static_cast<int>(whole % 100);  // not 0: the value is not whole
+      *p++ = '.';
+      *p++ = static_cast<char>('0' + fraction / 10);
+      if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
+      return p;
+    }
+  }
+  return std::to_chars(p, end, value).ptr;
+}
+
+}  // namespace
 
 void JsonWriter::Number(double value) {
   if (!std::isfinite(value)) return Null();
   Separate();
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, result.ptr);
+  constexpr std::size_t kLongest = 32;
+  char* p = Room(kLongest);
+  size_ = static_cast<std::size_t>(Shortest(p, p + kLongest, value) - buffer_.data());
 }
 
 void JsonWriter::Integer(long long value) {
   Separate();
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out_.append(buffer, result.ptr);
+  constexpr std::size_t kLongest = 24;
+  char* p = Room(kLongest);
+  size_ = static_cast<std::size_t>(std::to_chars(p, p + kLongest, value).ptr - buffer_.data());
 }
 
 void JsonWriter::Boolean(bool value) {
   Separate();
-  out_ += value ? "true" : "false";
+  if (value) {
+    Append("true", 4);
+  } else {
+    Append("false", 5);
+  }
 }
 
 void JsonWriter::Null() {
   Separate();
-  out_ += "null";
+  Append("null", 4);
 }
 
 }  // namespace kalvor_client

@@ -1,9 +1,11 @@
 #pragma once
-// A small JSON writer into a string: compact output, commas placed by the
-// writer. Doubles are written in their shortest exact form; a value that is
-// not finite becomes null. Texts are taken as UTF-8; a byte that is not
-// part of a well-formed sequence is written as U+FFFD.
+// A small JSON writer into a buffer of its own: compact output, commas
+// placed by the writer. Doubles are written in their shortest exact form
+// (as std::to_chars writes them); a value that is not finite becomes null.
+// Texts are taken as UTF-8; a byte that is not part of a well-formed
+// sequence is written as U+FFFD.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,14 +27,36 @@ class JsonWriter {
   void Boolean(bool value);
   void Null();
 
-  void Reserve(std::size_t bytes) { out_.reserve(bytes); }
-  const std::string& text() const { return out_; }
-  std::string Take() { return std::move(out_); }
+  void Reserve(std::size_t bytes);
+  // Starts again with nothing written.
+  void Clear();
+  std::string_view text() const { return std::string_view(buffer_.data(), size_); }
+  std::string Take();
+  // Copies the text into target and starts again; a writer and a target
+  // used again allocate nothing.
+  void TakeInto(std::string& target);
 
  private:
-  void Separate();
+  // A comma before every element but the first of its container.
+  void Separate() {
+    if (after_key_) {
+      after_key_ = false;
+    } else if (!first_.empty()) {
+      if (!first_.back()) Append(',');
+      first_.back() = 0;
+    }
+  }
+  // Room for n more bytes at end().
+  char* Room(std::size_t n) {
+    if (buffer_.size() - size_ < n) Grow(n);
+    return buffer_.data() + size_;
+  }
+  void Grow(std::size_t n);
+  void Append(const char* text, std::size_t n);
+  void Append(char c) { *Room(1) = c, ++size_; }
 
-  std::string out_;
+  std::string buffer_;  // its size is the room; the text is the first size_ bytes
+  std::size_t size_ = 0;
   std::vector<char> first_;  // per open container: no element written yet
   bool after_key_ = false;
 };

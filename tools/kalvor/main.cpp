@@ -120,12 +120,14 @@ int main(int argc, char** argv) {
     bool all_ok = true;
     if (jsonl) {
       std::string line;
+      kalvor_client::CaseResult result;
       while (std::getline(*in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
-        const kalvor_client::CaseResult result = runner.Run(line);
+        runner.Run(line, result);
         all_ok = all_ok && result.ok;
-        std::cout << result.json << '\n';
+        result.json += '\n';
+        std::cout.write(result.json.data(), static_cast<std::streamsize>(result.json.size()));
       }
     } else {
       std::string text;

@@ -48,7 +48,9 @@ class DispatchOf : public I {
   HRESULT Invoke(DISPID member, const IID& reserved, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, uint32_t* argument_error) override {
     if (!(reserved == IID{})) return DISP_E_UNKNOWNINTERFACE;  // must be the null id
-    return I::members().Invoke(static_cast<I*>(this), member, flags, params, result, exception, argument_error);
+    // Kept here: members() builds its table on first use, behind a costly entry.
+    static const InterfaceDescription& description = I::members();
+    return description.Invoke(static_cast<I*>(this), member, flags, params, result, exception, argument_error);
   }
 };
 

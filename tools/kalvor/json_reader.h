@@ -1,0 +1,76 @@
+#pragma once
+// A JSON document read into one array of values, as the case runner needs
+// it: objects keep their members in file order, numbers keep whether they
+// were written as whole numbers. Texts point into the input where they can,
+// so the input must outlive the document.
+//
+// The common case (ASCII texts without escapes, plain numbers, no repeated
+// keys) is read by a small bounds-checked parser. Anything else goes to
+// nlohmann::json, so that every document means, and every error reads,
+// exactly as nlohmann::json has it: a repeated key keeps its first place
+// and its last value; an error is "parse error at line 1, column 5: ...".
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvor_client {
+
+// Input that is not JSON; the text is nlohmann::json's description.
+class JsonSyntaxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct JsonValue {
+  enum class Kind : uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
+
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  int64_t integer = 0;     // Integer (written with a minus sign)
+  uint64_t unsigned_integer = 0;  // Unsigned
+  double real = 0;         // Float
+  std::string_view text;   // String
+  std::string_view key;    // the member's name, in an object
+  uint32_t first = 0;      // Array, Object: the children, in JsonDocument order
+  uint32_t count = 0;
+
+  bool is_object() const { return kind == Kind::Object; }
+  bool is_array() const { return kind == Kind::Array; }
+  bool is_string() const { return kind == Kind::String; }
+  bool is_boolean() const { return kind == Kind::Boolean; }
+  bool is_number() const { return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Float; }
+  double number() const;  // any number as a double
+};
+
+class JsonDocument {
+ public:
+  // Reads text as one JSON value; throws JsonSyntaxError, or what
+  // nlohmann::json throws for a number it cannot hold.
+  void Parse(std::string_view text);
+
+  const JsonValue& root() const { return root_; }
+  std::span<const JsonValue> Children(const JsonValue& container) const {
+    return {values_.data() + container.first, container.count};
+  }
+  // The value as nlohmann::json writes it (compact), for messages.
+  std::string Dump(const JsonValue& value) const;
+
+ private:
+  class FastParser;
+  class Converter;
+
+  bool ParseFast(std::string_view text);
+  void ParseWithNlohmann(std::string_view text);
+
+  JsonValue root_;
+  std::vector<JsonValue> values_;
+  std::vector<JsonValue> pending_;  // the children of the containers being read
+  std::deque<std::string> owned_;   // texts that are not in the input
+};
+
+}  // namespace kalvor_client
