@@ -119,9 +119,20 @@ Out Convert(std::basic_string_view<In> text, Append append) {
   out.resize(text.size());
   using OutChar = typename Out::value_type;
   OutChar* const to = out.data();
+  using Unit = std::make_unsigned_t<In>;
+  // Blocks of fixed length without an early exit, so the compiler can test
+  // and copy a block in a few vector instructions.
+  constexpr size_t kBlock = 16;
   size_t ascii = 0;
+  while (ascii + kBlock <= text.size()) {
+    Unit bits = 0;
+    for (size_t k = 0; k < kBlock; ++k) bits |= static_cast<Unit>(text[ascii + k]);
+    if (bits >= 0x80) break;
+    for (size_t k = 0; k < kBlock; ++k) to[ascii + k] = static_cast<OutChar>(text[ascii + k]);
+    ascii += kBlock;
+  }
   for (; ascii < text.size(); ++ascii) {
-    const auto c = static_cast<std::make_unsigned_t<In>>(text[ascii]);
+    const auto c = static_cast<Unit>(text[ascii]);
     if (c >= 0x80) break;
     to[ascii] = static_cast<OutChar>(c);
   }
