@@ -11,6 +11,7 @@
 // the rounds. The January return that the corrections compare with is built
 // and marked sent beforehand, untimed.
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -307,6 +308,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--employees N] [--rounds R]\n", argv[0]);
     return 2;
   }
+  // Both sides make and drop buffers of tens of megabytes (the message text,
+  // its conversions, pugixml's pages and its output stream). Left to itself
+  // the allocator hands them back to the system after every round, and the
+  // next round pays for touching fresh pages again, which on a virtual machine
+  // costs more than the work measured and changes with whatever ran before.
+  // Keeping freed memory in the process is the same condition for both sides.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
   const Times small = Measure(employees, rounds);
   const Times large = Measure(2 * employees, rounds);
   for (const auto& [n, t] : {std::pair{employees, small}, std::pair{2 * employees, large}}) {

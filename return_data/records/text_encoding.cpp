@@ -110,22 +110,33 @@ char ToWindows1252Byte(char32_t c) {
   return '?';
 }
 
-// Length of the leading run of ASCII characters, which every form here writes
-// as themselves; the message texts are nearly all ASCII, so the converters copy
-// that run at once and decode only the rest.
-template <typename Char>
-size_t AsciiPrefix(std::basic_string_view<Char> text) {
-  size_t n = 0;
-  while (n < text.size() && static_cast<std::make_unsigned_t<Char>>(text[n]) < 0x80) ++n;
-  return n;
-}
-
+// The message texts are nearly all ASCII, which every form here writes as
+// itself: the converters copy the leading ASCII run in one tight pass into a
+// buffer sized once, and decode only the rest.
 template <typename Out, typename In, typename Append>
 Out Convert(std::basic_string_view<In> text, Append append) {
   Out out;
-  out.reserve(text.size());
-  const size_t ascii = AsciiPrefix(text);
-  out.append(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii));
+  out.resize(text.size());
+  using OutChar = typename Out::value_type;
+  OutChar* const to = out.data();
+  using Unit = std::make_unsigned_t<In>;
+  // Blocks of fixed length without an early exit, so the compiler can test
+  // and copy a block in a few vector instructions.
+  constexpr size_t kBlock = 16;
+  size_t ascii = 0;
+  while (ascii + kBlock <= text.size()) {
+    Unit bits = 0;
+    for (size_t k = 0; k < kBlock; ++k) bits |= static_cast<Unit>(text[ascii + k]);
+    if (bits >= 0x80) break;
+    for (size_t k = 0; k < kBlock; ++k) to[ascii + k] = static_cast<OutChar>(text[ascii + k]);
+    ascii += kBlock;
+  }
+  for (; ascii < text.size(); ++ascii) {
+    const auto c = static_cast<Unit>(text[ascii]);
+    if (c >= 0x80) break;
+    to[ascii] = static_cast<OutChar>(c);
+  }
+  out.resize(ascii);
   if (ascii < text.size()) ForEachCodePoint(text.substr(ascii), [&](char32_t c) { append(out, c); });
   return out;
 }

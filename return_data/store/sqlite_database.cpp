@@ -67,6 +67,20 @@ void SqliteStatement::Run() {
   Reset();
 }
 
+void SqliteStatement::RunWithBorrowedText(int position, std::string_view bytes) {
+  if (sqlite3_bind_text64(statement_, position, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                          SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK) {
+    Fail("binden");
+  }
+  try {
+    Run();
+  } catch (...) {
+    sqlite3_bind_null(statement_, position);
+    throw;
+  }
+  sqlite3_bind_null(statement_, position);
+}
+
 void SqliteStatement::Reset() { sqlite3_reset(statement_); }
 
 int SqliteStatement::ColumnCount() const { return sqlite3_column_count(statement_); }

@@ -40,6 +40,10 @@ class SqliteStatement {
   bool Step();
   // Runs a statement that returns no rows.
   void Run();
+  // Run with `bytes` bound at `position` and read where they are instead of
+  // copied first, for texts of many megabytes; the parameter is NULL again
+  // afterwards, so the statement keeps no pointer into them.
+  void RunWithBorrowedText(int position, std::string_view bytes);
   // Makes the statement ready to run again; keeps the bound values.
   void Reset();
 

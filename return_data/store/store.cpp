@@ -335,8 +335,7 @@ int32_t TRovenaDM::SaveAangifte(const TLA_Aangifte& aangifte, std::u16string_vie
   insert_aangifte.Bind(1, aangifte.PeriodeID);
   insert_aangifte.Bind(2, Cut(lhnr, files.TextWidth("Aangiften", "LbNummer")));
   insert_aangifte.Bind(3, impl_->NextVolgnummer(lhnr));
-  insert_aangifte.Bind(4, ToWindows1252(bericht));
-  insert_aangifte.Run();
+  insert_aangifte.RunWithBorrowedText(4, ToWindows1252(bericht));
   const int64_t id = files.db().LastInsertId();
 
   SqliteStatement& insert_werknemer = impl_->insert_werknemer;

@@ -47,9 +47,19 @@ void VerwijderLegeNamespaces(std::string& xml) {
     return true;
   };
   // Finds the first occurrence before moving anything: a message as this
-  // system writes it has none, and then the text is only read.
-  size_t in = xml.find(' ');
-  while (in != std::string::npos && !matches_at(in)) in = xml.find(' ', in + 1);
+  // system writes it has none, and then the text is only read. The search
+  // looks for the rare tail `=""` rather than for every blank of the
+  // indentation; the part before it is checked in place.
+  static constexpr std::string_view kStaart = "=\"\"";
+  constexpr size_t kVoorStaart = kLeeg.size() - kStaart.size();
+  size_t in = std::string::npos;
+  for (size_t tail = xml.find(kStaart, kVoorStaart); tail != std::string::npos;
+       tail = xml.find(kStaart, tail + 1)) {
+    if (matches_at(tail - kVoorStaart)) {
+      in = tail - kVoorStaart;
+      break;
+    }
+  }
   if (in == std::string::npos) return;
   size_t out = in;
   while (in < xml.size()) {

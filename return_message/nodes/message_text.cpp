@@ -64,13 +64,24 @@ void AppendElement(std::string& out, const pugi::xml_node& element, int depth) {
     out += '"';
   }
 
+  // The element's text; joined into `joined` only when it comes in more than
+  // one piece, which the builder never makes.
   bool has_elements = false;
-  std::string text;
+  int pieces = 0;
+  std::string_view text;
+  std::string joined;
   for (const pugi::xml_node& child : element.children()) {
     if (child.type() == pugi::node_element) has_elements = true;
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-      text += child.value();
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+      if (++pieces == 2) joined = text;
+      if (pieces == 1) {
+        text = child.value();
+      } else {
+        joined += child.value();
+      }
+    }
   }
+  if (pieces > 1) text = joined;
 
   if (!has_elements) {
     if (text.empty()) {
