@@ -10,8 +10,6 @@
 namespace tavinor::automation {
 namespace {
 
-constexpr DISPID kSmallDispids = 1024;
-
 char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 std::u16string FoldedCopy(std::string_view name) {
@@ -187,13 +185,6 @@ const InterfaceDescription::Slots* InterfaceDescription::Find(DISPID dispid) con
   return it == other_dispids_.end() ? nullptr : &it->second;
 }
 
-const Member* InterfaceDescription::Select(const Slots& slots, uint16_t flags) const {
-  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return slots.put;
-  if ((flags & DISPATCH_METHOD) && slots.method) return slots.method;
-  if ((flags & DISPATCH_PROPERTYGET) && slots.get) return slots.get;
-  return nullptr;
-}
-
 HRESULT InterfaceDescription::GetIDsOfNames(OLECHAR** names, uint32_t count, DISPID* ids) const {
   if (count == 0) return S_OK;
   if (!names || !ids) return E_POINTER;
@@ -237,6 +228,26 @@ ITypeInfo* InterfaceDescription::TypeInfo() const {
   return type_info_.get();
 }
 
+namespace detail {
+
+HRESULT Thrown() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    // A member should not throw; if one does, it still does not cross.
+    SetErrorInfo(e.what(), "");
+  } catch (...) {
+  }
+  return E_UNEXPECTED;
+}
+
+HRESULT Failed(HRESULT status, VARIANT& out, EXCEPINFO* exception) {
+  if (out.vt == VT_BSTR || out.vt == VT_DISPATCH || out.vt == VT_UNKNOWN) VariantClear(&out);
+  return Exception(status, exception);
+}
+
+}  // namespace detail
+
 namespace {
 
 // Calls the member and hands its result, or its failure, to the caller.
@@ -246,22 +257,14 @@ HRESULT CallMember(const Member& member, void* self, VARIANT* args, VARIANT* res
   HRESULT status;
   try {
     status = member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
-  } catch (const std::exception& e) {
-    // A member should not throw; if one does, it still does not cross.
-    SetErrorInfo(e.what(), "");
-    status = E_UNEXPECTED;
   } catch (...) {
-    status = E_UNEXPECTED;
+    status = detail::Thrown();
   }
-  const bool owns = out.vt == VT_BSTR || out.vt == VT_DISPATCH || out.vt == VT_UNKNOWN;
-  if (FAILED(status)) {
-    if (owns) VariantClear(&out);
-    return Exception(status, exception);
-  }
+  if (FAILED(status)) return detail::Failed(status, out, exception);
   if (result) {
     if (result->vt != VT_EMPTY) VariantClear(result);
     *result = out;
-  } else if (owns) {
+  } else if (out.vt == VT_BSTR || out.vt == VT_DISPATCH || out.vt == VT_UNKNOWN) {
     VariantClear(&out);
   }
   return status;
@@ -269,14 +272,21 @@ HRESULT CallMember(const Member& member, void* self, VARIANT* args, VARIANT* res
 
 }  // namespace
 
-HRESULT InterfaceDescription::Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* exception, uint32_t* argument_error) const {
+HRESULT InterfaceDescription::InvokeAny(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params,
+                                        VARIANT* result, EXCEPINFO* exception, uint32_t* argument_error) const {
   if (!params) return E_INVALIDARG;
   const Slots* slots = Find(dispid);
   const Member* member = slots ? Select(*slots, flags) : nullptr;
   if (!member) return DISP_E_MEMBERNOTFOUND;
   if (params->cArgs != member->parameters.size()) return DISP_E_BADPARAMCOUNT;
   if (params->cArgs == 0) return CallMember(*member, self, nullptr, result, exception);
+  // A put of a value of the property's own type, named as the put's value:
+  // nothing to match or coerce, so the argument goes as it is.
+  if (member->kind == MemberKind::Put && params->cArgs == 1 && params->cNamedArgs == 1 && params->rgvarg &&
+      params->rgdispidNamedArgs && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT &&
+      params->rgvarg[0].vt == member->parameters[0] && member->parameters[0] != VT_VARIANT) {
+    return CallMember(*member, self, params->rgvarg, result, exception);
+  }
   return InvokeWithArguments(*member, self, params, result, exception, argument_error);
 }
 

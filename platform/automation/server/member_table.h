@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/automation/error_info.h"
 #include "platform/automation/interfaces.h"
 
 namespace tavinor::automation {
@@ -43,6 +44,9 @@ struct Member;
 // result. Returns the member's status.
 using MemberThunk = HRESULT (*)(const Member& member, void* self, VARIANT* args, VARIANT* result);
 using MemberHandler = std::function<HRESULT(void* self, VARIANT* args, VARIANT* result)>;
+// The whole call of a member without parameters into an empty result, with
+// the failure handling of Invoke: the common property get in one step.
+using DirectThunk = HRESULT (*)(const Member& member, void* self, VARIANT* result, EXCEPINFO* exception);
 
 struct Member {
   std::string name;
@@ -54,11 +58,19 @@ struct Member {
   int function_index = -1;          // 0 = first function after IDispatch's; -1 for a handler row
   const GUID* owner = nullptr;      // the interface the function belongs to
   MemberThunk thunk = nullptr;
+  DirectThunk direct = nullptr;     // set for a row without parameters only
   alignas(void*) unsigned char target[2 * sizeof(void*)] = {};  // the member-function pointer
   MemberHandler handler;            // for a handler row instead of a thunk
 };
 
 namespace detail {
+
+// The failure of a member that threw: E_UNEXPECTED, with the message of a
+// std::exception as error information. Called inside a catch handler.
+HRESULT Thrown();
+// A member failed with status: frees what out owns, fills the exception
+// information and answers DISP_E_EXCEPTION.
+HRESULT Failed(HRESULT status, VARIANT& out, EXCEPINFO* exception);
 
 template <class T>
 struct In;
@@ -199,6 +211,31 @@ struct Signature {
       return Forward(fn, object, args, nullptr, std::make_index_sequence<kParameters>{});
     }
   }
+
+  // Call, without the layers in between: no parameters, result empty.
+  static HRESULT CallDirect(const Member& member, void* self, VARIANT* result, EXCEPINFO* exception) {
+    Fn fn;
+    std::memcpy(&fn, member.target, sizeof fn);
+    I* object = static_cast<I*>(self);
+    VARIANT out{};
+    ClearErrorInfo();  // so that a failure does not carry an earlier error's text
+    HRESULT status;
+    try {
+      if constexpr (kHasResult) {
+        typename Out<Last>::Value value{};
+        status = (object->*fn)(&value);
+        Out<Last>::Store(out, value);
+        if (member.result == VT_DATE && out.vt == VT_R8) out.vt = VT_DATE;
+      } else {
+        status = (object->*fn)();
+      }
+    } catch (...) {
+      status = Thrown();
+    }
+    if (FAILED(status)) return Failed(status, out, exception);
+    *result = out;
+    return status;
+  }
 };
 
 template <class I, class... A>
@@ -214,6 +251,7 @@ Member MakeMember(std::string_view name, DISPID dispid, MemberKind kind, HRESULT
   m.function_index = FunctionIndex(fn);
   m.owner = &I::iid;
   m.thunk = &S::Call;
+  if constexpr (S::kParameters == 0) m.direct = &S::CallDirect;
   std::memcpy(m.target, &fn, sizeof fn);
   return m;
 }
@@ -304,7 +342,18 @@ class InterfaceDescription {
 
   HRESULT GetIDsOfNames(OLECHAR** names, uint32_t count, DISPID* ids) const;
   HRESULT Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
-                 EXCEPINFO* exception, uint32_t* argument_error) const;
+                 EXCEPINFO* exception, uint32_t* argument_error) const {
+    // The most frequent call, a member without arguments into an empty
+    // result, goes straight to its function; all else takes the full path.
+    if (dispid >= 0 && dispid < kSmallDispids && params && params->cArgs == 0 && result &&
+        result->vt == VT_EMPTY) {
+      const Member* member = Select(small_dispids_[static_cast<size_t>(dispid)], flags);
+      if (member && member->direct) {
+        return member->direct(*member, self, result, exception);
+      }
+    }
+    return InvokeAny(self, dispid, flags, params, result, exception, argument_error);
+  }
   HRESULT Describe(DISPID dispid, MemberKinds* kinds) const;
   // This interface's type information, with a reference for the caller.
   ITypeInfo* TypeInfo() const;
@@ -323,8 +372,17 @@ class InterfaceDescription {
   };
   class TypeInfoObject;
 
+  static constexpr DISPID kSmallDispids = 1024;
+
   const Slots* Find(DISPID dispid) const;
-  const Member* Select(const Slots& slots, uint16_t flags) const;
+  static const Member* Select(const Slots& slots, uint16_t flags) {
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) return slots.put;
+    if ((flags & DISPATCH_METHOD) && slots.method) return slots.method;
+    if ((flags & DISPATCH_PROPERTYGET) && slots.get) return slots.get;
+    return nullptr;
+  }
+  HRESULT InvokeAny(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                    EXCEPINFO* exception, uint32_t* argument_error) const;
   // DISPID_UNKNOWN when no member has the name.
   DISPID FindName(const OLECHAR* name) const;
   void AddName(const std::string& name, DISPID dispid);
@@ -335,7 +393,7 @@ class InterfaceDescription {
   GUID iid_;
   std::string help_;
   std::vector<Member> members_;
-  std::vector<Slots> small_dispids_;  // dispids 0 .. 1023, the usual ones
+  std::vector<Slots> small_dispids_;  // dispids 0 .. kSmallDispids - 1, the usual ones
   std::unordered_map<DISPID, Slots> other_dispids_;
   std::vector<NameSlot> names_;  // a power of two in size
   int name_shift_ = 0;           // 64 - log2(names_.size())

@@ -16,6 +16,7 @@
 // with it. Objects are apartment-threaded: one thread uses each object, so
 // the reference count takes no lock.
 
+#include <atomic>
 #include <string_view>
 #include <utility>
 
@@ -48,10 +49,23 @@ class DispatchOf : public I {
   HRESULT Invoke(DISPID member, const IID& reserved, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, uint32_t* argument_error) override {
     if (!(reserved == IID{})) return DISP_E_UNKNOWNINTERFACE;  // must be the null id
-    // Kept here: members() builds its table on first use, behind a costly entry.
-    static const InterfaceDescription& description = I::members();
+    // Kept here: members() builds its table on first use, behind a costly
+    // entry. The first call takes its own function, so that the usual one
+    // makes no call of its own before handing over.
+    const InterfaceDescription* description = description_.load(std::memory_order_acquire);
+    if (!description) return InvokeFirst(member, flags, params, result, exception, argument_error);
+    return description->Invoke(static_cast<I*>(this), member, flags, params, result, exception, argument_error);
+  }
+
+ private:
+  [[gnu::noinline]] HRESULT InvokeFirst(DISPID member, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                                        EXCEPINFO* exception, uint32_t* argument_error) {
+    const InterfaceDescription& description = I::members();
+    description_.store(&description, std::memory_order_release);
     return description.Invoke(static_cast<I*>(this), member, flags, params, result, exception, argument_error);
   }
+
+  static inline std::atomic<const InterfaceDescription*> description_{nullptr};
 };
 
 template <class Derived, class Default, class... More>

@@ -20,6 +20,7 @@ struct IThing : IDispatch {
   virtual HRESULT get_Since(DATE* value) = 0;
   virtual HRESULT put_Since(DATE value) = 0;
   virtual HRESULT Grow(int32_t by, double factor, int32_t* result) = 0;
+  virtual HRESULT get_Label(BSTR* value) = 0;
 };
 
 struct IOther : IDispatch {
@@ -56,6 +57,11 @@ class Thing final : public ServerObject<Thing, IThing> {
       *result = size_;
     });
   }
+  HRESULT get_Label(BSTR* value) override {
+    if (size_ == 0) throw std::runtime_error("no size yet");  // no Guard either
+    *value = AllocBstr(std::to_string(size_));
+    return size_ > 100 ? E_FAIL : S_OK;  // a failure that leaves a value behind
+  }
 
  private:
   int32_t size_ = 0;
@@ -68,6 +74,7 @@ const InterfaceDescription& IThing::members() {
       {Property("Size", 1, &IThing::get_Size, &IThing::put_Size),
        Property("Since", 2, &IThing::get_Since, &IThing::put_Since).Date(),
        Method("Grow", 3, &IThing::Grow).Parameters({"By", "Factor"}),
+       PropertyGet("Label", 4, &IThing::get_Label),
        Handler<IThing>("Twice", 9, MemberKind::Method, {VT_I4}, VT_I4, [](IThing& self, VARIANT* args, VARIANT* result) {
          int32_t size = 0;
          self.get_Size(&size);
@@ -118,6 +125,38 @@ TEST(automation_member_table, InvokeInProcessWithCoercionHandlersAndNoExceptionC
   EXPECT_EQ(thing->Grow(1, -1, &result), E_INVALIDARG);
   EXPECT_EQ(TakeErrorInfo()->description, "factor must be positive");
   EXPECT_EQ(IThing::members().CheckFunctionOrder(), "");
+}
+
+// Gets without arguments take a shorter path: results, failures and error
+// information stay those of any Invoke.
+TEST(automation_member_table, GetsWithoutArgumentsFailLikeAnyInvoke) {
+  ComPtr<IThing> thing = New<Thing>();
+  ComPtr<IDispatch> dispatch = thing.As<IDispatch>();
+  const auto failure = [&](HRESULT scode, const std::string& description) {
+    SetErrorInfo("an earlier error", "Elsewhere");
+    EXCEPINFO exception{};
+    EXPECT_EQ(InvokeOn(dispatch.Get(), 4, DISPATCH_PROPERTYGET, {}, DISP_E_EXCEPTION, &exception).type(), VT_EMPTY);
+    EXPECT_EQ(exception.scode, scode);
+    EXPECT_EQ(ToUtf8(exception.bstrDescription), description);
+    EXPECT_EQ(ToUtf8(exception.bstrSource), "");
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrSource);
+  };
+  failure(E_UNEXPECTED, "no size yet");
+  InvokeOn(dispatch.Get(), 1, DISPATCH_PROPERTYPUT, {Variant(200)}, S_OK);
+  failure(E_FAIL, DescribeStatus(E_FAIL));
+  InvokeOn(dispatch.Get(), 1, DISPATCH_PROPERTYPUT, {Variant(7)}, S_OK);
+  EXPECT_EQ(InvokeOn(dispatch.Get(), 4, DISPATCH_PROPERTYGET, {}, S_OK).ToText(), "7");
+  EXPECT_EQ(InvokeOn(dispatch.Get(), 4, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, S_OK).ToText(), "7");
+  InvokeOn(dispatch.Get(), 4, DISPATCH_METHOD, {}, DISP_E_MEMBERNOTFOUND);
+  InvokeOn(dispatch.Get(), 4, DISPATCH_PROPERTYGET, {Variant(1)}, DISP_E_BADPARAMCOUNT);
+  // A result that still holds a value has it replaced.
+  VARIANT result{};
+  result.vt = VT_BSTR;
+  result.bstrVal = AllocBstr(std::string_view("old"));
+  DISPPARAMS none{};
+  EXPECT_EQ(dispatch->Invoke(4, IID{}, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Variant::Adopt(result).ToText(), "7");
 }
 
 TEST(automation_member_table, TypesComeFromTheFunctions) {
