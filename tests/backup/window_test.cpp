@@ -82,6 +82,21 @@ std::shared_ptr<bool> AnswerDialog(std::function<void(T*)> answer) {
   return answered;
 }
 
+// Answers a file dialog as a user does: types the path into the name field and
+// presses the accept button. QFileDialog::selectFile leaves the field alone
+// while it has focus, so an answer through it depends on window activation.
+// A dialog that refuses the answer is rejected, so the case fails, never hangs.
+void TypeFileNameAndAccept(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setText(path);
+  QMetaObject::invokeMethod(dialog, "accept");  // as the accept button does
+  if (dialog->isVisible()) {
+    ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+    dialog->reject();
+  }
+}
+
 // Receives the addresses the desktop is asked to open.
 class UrlCatcher : public QObject {
   Q_OBJECT
@@ -341,8 +356,7 @@ TEST_F(backup_Window, BackupMadeFromTheMenuWithTheSaveDialog) {
     filter = dialog->nameFilters().join(QStringLiteral(";;"));
     suffix = dialog->defaultSuffix();
     if (auto* name = dialog->findChild<QLineEdit*>()) proposed = name->text();
-    dialog->selectFile(Q(backups_ / "maandbackup"));
-    QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
+    TypeFileNameAndAccept(dialog, Q(backups_ / "maandbackup"));
   });
   window->makeItem()->trigger();
   ASSERT_TRUE(*answered);
@@ -520,10 +534,6 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
 }
 
 TEST_F(backup_Window, OtherFolderAndRestoreFromElsewhereThroughTheirDialogs) {
-  // The open dialog of "Backup terugzetten..." is sometimes not closed by the
-  // test's answer and then waits for a click forever; until that is found,
-  // this case would hang the whole run.
-  GTEST_SKIP() << "open dialog answered from the test can hang; under investigation";
   const fs::path usb = root_ / "usb stick";
   WriteArchive(usb / "kantoor.zip", {"afdel_functie.dbf", "DATABASE.INI"}, "Backup\r\ntavinor");
   auto window = OpenWindow();
@@ -548,8 +558,7 @@ TEST_F(backup_Window, OtherFolderAndRestoreFromElsewhereThroughTheirDialogs) {
   fs::copy_file(usb / "kantoor.zip", elsewhere / "thuis.zip");
   answered = AnswerDialog<QFileDialog>([&](QFileDialog* dialog) {
     start = dialog->directory().absolutePath();
-    dialog->selectFile(Q(elsewhere / "thuis.zip"));
-    QMetaObject::invokeMethod(dialog, "accept");
+    TypeFileNameAndAccept(dialog, Q(elsewhere / "thuis.zip"));
   });
   window->restoreElsewhereItem()->trigger();
   ASSERT_TRUE(*answered);
