@@ -420,6 +420,9 @@ TEST_F(backup_Window, LinesAreColouredByTheirArchivesAndThePictureIsSaved) {
   auto window = OpenWindow();
   ASSERT_EQ(window->listBox()->count(), 4);
 
+  // The list lays out new lines on a zero timer, which the wait for the
+  // search may not have run yet; a grab before it shows no lines.
+  window->listBox()->doItemsLayout();
   const QImage image = window->listBox()->viewport()->grab().toImage();
   for (int row = 0; row < 4; ++row) {
     const LineColour expected = row < 3 ? cases[static_cast<size_t>(row)].colour : LineColour::Red;
