@@ -10,13 +10,18 @@
 //   - the kalvor program on the same cases as JSON Lines, through the
 //     registered libkalvor.so, output thrown away.
 // Each is run three times and keeps its best; the ratio is the cost of the
-// automation and JSON layers (goal: at most 1.5).
+// automation and JSON layers (goal: at most 1.5). The program reads and
+// writes beside the object on threads of its own, so its processor time is
+// shown too.
 //
 // Usage: calc_automation_kalvor_bench [N]   (KALVOR_PROGRAM and KALVOR_LIBRARY
 // default to the build's own files)
+//        calc_automation_kalvor_bench N --write-cases FILE
+//        writes the cases only, for a profiler run of the program
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -147,20 +152,39 @@ double EngineSeconds(const std::vector<Case>& cases) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The kalvor program on the cases file; -1 when it fails.
-double ProgramSeconds(const std::string& program, const std::string& cases) {
+double ChildrenProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct ProgramTimes {
+  double wall = -1;       // -1 when the program failed
+  double processor = -1;  // user and system time of all its threads
+};
+
+// The kalvor program on the cases file.
+ProgramTimes ProgramSeconds(const std::string& program, const std::string& cases) {
   const std::string command = "'" + program + "' calc --jsonl '" + cases + "' > /dev/null";
+  const double processor_before = ChildrenProcessorSeconds();
   const auto start = Clock::now();
   const int status = system(command.c_str());
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   // Exit status 1 means a case failed: the measurement would not be fair.
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return {seconds, ChildrenProcessorSeconds() - processor_before};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+  if (argc > 3 && std::string(argv[2]) == "--write-cases") {
+    std::ofstream out(argv[3]);
+    for (const Case& c : MakeCases(count)) out << Json(c) << '\n';
+    return out ? 0 : 1;
+  }
   const char* program_env = getenv("KALVOR_PROGRAM");
   const char* library_env = getenv("KALVOR_LIBRARY");
   const std::string program = program_env ? program_env : KALVOR_PROGRAM;
@@ -186,19 +210,22 @@ int main(int argc, char** argv) {
 
   double engine = 1e9;
   double client = 1e9;
+  double client_processor = 1e9;
   for (int round = 0; round < 3; ++round) {
     engine = std::min(engine, EngineSeconds(cases));
-    const double seconds = ProgramSeconds(program, file);
-    if (seconds < 0) {
+    const ProgramTimes times = ProgramSeconds(program, file);
+    if (times.wall < 0) {
       fprintf(stderr, "kalvor calc --jsonl failed on the cases\n");
       return 1;
     }
-    client = std::min(client, seconds);
+    client = std::min(client, times.wall);
+    client_processor = std::min(client_processor, times.processor);
   }
   std::filesystem::remove_all(folder);
   printf("Payslips: %d (best of 3 runs each)\n", count);
   printf("%-40s %10.0f payslips/s\n", "Engine alone (baseline)", count / engine);
   printf("%-40s %10.0f payslips/s\n", "kalvor calc --jsonl (automation, JSON)", count / client);
+  printf("Processor time kalvor / engine: %.2f (all of kalvor's threads)\n", client_processor / engine);
   printf("Ratio kalvor / engine time: %.2f (goal <= 1.50)\n", client / engine);
   return 0;
 }

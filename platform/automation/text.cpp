@@ -78,9 +78,14 @@ uint32_t* Prefix(BSTR text) {
 }  // namespace
 
 std::u16string ToUtf16(std::string_view utf8) {
-  std::u16string out;
+  // The usual text is ASCII: its leading run is widened in one loop.
+  size_t ascii = 0;
+  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+  std::u16string out(ascii, u'\0');
+  for (size_t k = 0; k < ascii; ++k) out[k] = static_cast<char16_t>(utf8[k]);
+  if (ascii == utf8.size()) return out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
+  for (size_t i = ascii; i < utf8.size();) {
     const char32_t code = DecodeUtf8(utf8, i);
     if (code >= 0x10000) {
       const char32_t v = code - 0x10000;
@@ -94,9 +99,13 @@ std::u16string ToUtf16(std::string_view utf8) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  std::string out(ascii, '\0');
+  for (size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(text[k]);
+  if (ascii == text.size()) return out;
+  out.reserve(text.size() + 8);
+  for (size_t i = ascii; i < text.size(); ++i) {
     const char16_t unit = text[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {

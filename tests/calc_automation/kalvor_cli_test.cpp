@@ -133,6 +133,32 @@ TEST_F(calc_automation_cli, BadLinesFailAloneAndTheRestIsComputed) {
   EXPECT_EQ(results[3], results[0]);
 }
 
+// Lines are read, computed and written by different threads in batches;
+// many lines, some bad, from standard input, come out one for one in order.
+TEST_F(calc_automation_cli, ManyLinesComeOutInTheirOrder) {
+  std::string payslip = ReadFile(ExamplePayslipPath());
+  std::erase(payslip, '\n');
+  std::vector<std::string> lines;
+  for (int i = 0; i < 150; ++i) {
+    if (i % 7 == 3) {
+      lines.push_back(R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvak": )" + std::to_string(i) + ".5}}");
+    } else {
+      lines.push_back(payslip);
+    }
+  }
+  const Output out = RunKalvor("calc --jsonl - < '" + WriteCases(lines) + "'");
+  EXPECT_EQ(out.status, 1);
+  const std::vector<Json> results = Lines(out.text);
+  ASSERT_EQ(results.size(), lines.size());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (i % 7 == 3) {
+      EXPECT_EQ(results[i]["error"], "inputs.Tijdvak: expected a whole number, got " + std::to_string(i) + ".5") << i;
+    } else {
+      EXPECT_EQ(results[i], results[0]) << i;
+    }
+  }
+}
+
 // Each bad case names what is wrong; nothing of it reaches the next case.
 TEST_F(calc_automation_cli, ErrorsNameTheMember) {
   kalvor_client::CaseRunner runner;

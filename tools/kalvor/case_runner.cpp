@@ -149,35 +149,29 @@ CaseError WrongValue(const JsonDocument& document, const JsonValue& value, Value
   return CaseError(where + ": expected " + TypeName(type) + ", got " + Shown(document, value));
 }
 
-// "YYYY-MM-DD"; DecodeDate refuses a date outside the years 1 to 9999.
-void WriteDate(JsonWriter& out, DATE value) {
-  const tavinor::CalendarDate c = tavinor::DecodeDate(value);
-  char text[10];
-  const auto digits = [&text](int at, int count, int number) {
-    for (int i = count - 1; i >= 0; --i, number /= 10) text[at + i] = static_cast<char>('0' + number % 10);
-  };
-  digits(0, 4, c.year);
-  text[4] = '-';
-  digits(5, 2, c.month);
-  text[7] = '-';
-  digits(8, 2, c.day);
-  out.String(std::string_view(text, sizeof text));
-}
-
-// The value as the property's type; a value of another type is converted
-// (or fails) as automation converts it.
-void WriteValue(JsonWriter& out, const VARIANT& v, ValueType type) {
+// The value, converted to the property's type as automation converts it
+// when it came back as another, into captured. A date is checked here
+// (DecodeDate refuses one outside the years 1 to 9999), so that writing
+// the outcome cannot fail.
+void Capture(const VARIANT& v, ValueType type, CapturedValue& captured, CaseOutcome& outcome) {
   switch (type) {
     case ValueType::Int:
-      return out.Integer(v.vt == VT_I4 ? v.lVal : Variant(v).ToInt());
+      captured.whole = v.vt == VT_I4 ? v.lVal : Variant(v).ToInt();
+      return;
     case ValueType::Double:
-      return out.Number(v.vt == VT_R8 ? v.dblVal : Variant(v).ToDouble());
+      captured.number = v.vt == VT_R8 ? v.dblVal : Variant(v).ToDouble();
+      return;
     case ValueType::Bool:
-      return out.Boolean(v.vt == VT_BOOL ? v.boolVal != 0 : Variant(v).ToBool());
-    case ValueType::Date:
-      return WriteDate(out, v.vt == VT_DATE ? v.date : Variant(v).ToDate());
+      captured.whole = (v.vt == VT_BOOL ? v.boolVal != 0 : Variant(v).ToBool()) ? 1 : 0;
+      return;
+    case ValueType::Date: {
+      const tavinor::CalendarDate c = tavinor::DecodeDate(v.vt == VT_DATE ? v.date : Variant(v).ToDate());
+      captured.whole = c.year * 10000 + c.month * 100 + c.day;
+      return;
+    }
     case ValueType::Text:
-      return out.String(v.vt == VT_BSTR ? tavinor::automation::ToUtf8(v.bstrVal) : Variant(v).ToText());
+      outcome.SetText(captured, v.vt == VT_BSTR ? tavinor::automation::ToUtf8(v.bstrVal) : Variant(v).ToText());
+      return;
   }
 }
 
@@ -199,9 +193,10 @@ struct GotValue {
 // One case: sets its values on the object and writes the result.
 class CaseBuilder {
  public:
-  explicit CaseBuilder(CaseRunner& runner) : r_(runner), m_(*runner.methods_), d_(runner.document_) {}
+  CaseBuilder(CaseRunner& runner, const JsonDocument& document)
+      : r_(runner), m_(*runner.methods_), d_(document) {}
 
-  void Run(const JsonValue& c, JsonWriter& out) {
+  void Run(const JsonValue& c, CaseOutcome& out) {
     if (!c.is_object()) throw CaseError("a case is a JSON object with \"inputs\", \"fixed\" and \"relative\"");
     const JsonValue* inputs = nullptr;
     const JsonValue* fixed = nullptr;
@@ -239,13 +234,6 @@ class CaseBuilder {
     const Variant done = Call(k, m_.ExecuteLB, {}, "ExecuteLB");
     if (!done.ToBool()) throw CaseError("ExecuteLB: the calculation failed (see boxes)");
     Result(out);
-  }
-
-  static void WriteBoxes(JsonWriter& out, const std::vector<std::string>& boxes) {
-    out.PlainKey("boxes");
-    out.BeginArray();
-    for (const std::string& text : boxes) out.String(text);
-    out.EndArray();
   }
 
  private:
@@ -390,34 +378,25 @@ class CaseBuilder {
     }
   }
 
-  void WriteProperties(JsonWriter& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
+  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
     const std::span<const Property> list = ids.properties->properties;
-    out.BeginObject();
+    const std::size_t first = out.values.size();
+    out.values.resize(first + list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const Property& p = list[i];
       try {
         GotValue got;
         GetInto(object, ids.Of(object, static_cast<int>(i)), &got.value);
-        out.PlainKey(p.name);
-        WriteValue(out, got.value, p.type);
+        Capture(got.value, list[i].type, out.values[first + i], out);
       } catch (const std::exception& e) {
-        throw CaseError(where.Of(p.name) + ": " + e.what());
+        throw CaseError(where.Of(list[i].name) + ": " + e.what());
       }
     }
-    out.EndObject();
   }
 
-  void Result(JsonWriter& out) {
+  void Result(CaseOutcome& out) {
     IDispatch* k = r_.kalvor_.Get();
-    out.Reserve(16384);
-    out.BeginObject();
-    out.PlainKey("ok");
-    out.Boolean(true);
-    out.PlainKey("results");
-    WriteProperties(out, k, r_.kalvor_ids_, Place{"results"});
+    CaptureProperties(out, k, r_.kalvor_ids_, Place{"results"});
 
-    out.PlainKey("messages");
-    out.BeginArray();
     static const int kMeldingCount = KalvorProperties().Find("MeldingCount");
     const int count = GetProperty(k, r_.kalvor_ids_.Of(k, kMeldingCount)).ToInt();
     const DISPID item = Resolve(k, m_.MeldingItem);
@@ -429,24 +408,18 @@ class CaseBuilder {
       } catch (const CallFailed& e) {
         throw CaseError("MeldingItem(" + std::to_string(i) + "): " + e.what());
       }
-      out.String(line.ToText());
+      out.messages.emplace_back();
+      out.SetText(out.messages.back(), line.ToText());
     }
-    out.EndArray();
 
-    out.PlainKey("fixed");
-    out.BeginArray();
     for (std::size_t i = 0; i < r_.fixed_.size(); ++i) {
-      WriteProperties(out, r_.fixed_[i].Get(), r_.vast_ids_, Place{"fixed", static_cast<int>(i)});
+      CaptureProperties(out, r_.fixed_[i].Get(), r_.vast_ids_, Place{"fixed", static_cast<int>(i)});
     }
-    out.EndArray();
-    out.PlainKey("relative");
-    out.BeginArray();
+    out.fixed = r_.fixed_.size();
     for (std::size_t i = 0; i < r_.relative_.size(); ++i) {
-      WriteProperties(out, r_.relative_[i].Get(), r_.relatief_ids_, Place{"relative", static_cast<int>(i)});
+      CaptureProperties(out, r_.relative_[i].Get(), r_.relatief_ids_, Place{"relative", static_cast<int>(i)});
     }
-    out.EndArray();
-    WriteBoxes(out, r_.boxes_);
-    out.EndObject();
+    out.relative = r_.relative_.size();
   }
 
   CaseRunner& r_;
@@ -511,6 +484,17 @@ void CaseRunner::Reset() {
   }
 }
 
+void ParseCase(std::string_view case_json, ParsedCase& parsed) {
+  try {
+    parsed.document.Parse(case_json);
+    parsed.ok = true;
+    parsed.error.clear();
+  } catch (const std::exception& e) {
+    parsed.ok = false;
+    parsed.error = e.what();
+  }
+}
+
 CaseResult CaseRunner::Run(std::string_view case_json) {
   CaseResult result;
   Run(case_json, result);
@@ -518,28 +502,30 @@ CaseResult CaseRunner::Run(std::string_view case_json) {
 }
 
 void CaseRunner::Run(std::string_view case_json, CaseResult& result) {
-  boxes_.clear();
+  ParseCase(case_json, parsed_);
+  Compute(parsed_, outcome_);
   writer_.Clear();
+  WriteOutcome(outcome_, writer_);
+  writer_.TakeInto(result.json);
+  result.ok = outcome_.ok;
+}
+
+void CaseRunner::Compute(const ParsedCase& parsed, CaseOutcome& outcome) {
+  outcome.Clear();
+  boxes_.clear();
   try {
     Reset();
-    document_.Parse(case_json);
-    CaseBuilder(*this).Run(document_.root(), writer_);
-    result.ok = true;
+    if (!parsed.ok) throw CaseError(parsed.error);
+    CaseBuilder(*this, parsed.document).Run(parsed.document.root(), outcome);
+    outcome.ok = true;
   } catch (const std::exception& e) {
-    writer_.Clear();
-    writer_.BeginObject();
-    writer_.PlainKey("ok");
-    writer_.Boolean(false);
-    writer_.PlainKey("error");
-    writer_.String(e.what());
-    CaseBuilder::WriteBoxes(writer_, boxes_);
-    writer_.EndObject();
-    result.ok = false;
+    outcome.Clear();
+    outcome.error = e.what();
   }
   // The case's components go now, as they would with the case's own object.
   fixed_.clear();
   relative_.clear();
-  writer_.TakeInto(result.json);
+  outcome.boxes.swap(boxes_);
 }
 
 }  // namespace kalvor_client

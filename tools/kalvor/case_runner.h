@@ -33,6 +33,7 @@
 #include "platform/automation/interfaces.h"
 #include "platform/automation/variant.h"
 #include "platform/ui/message_service.h"
+#include "tools/kalvor/case_outcome.h"
 #include "tools/kalvor/dispatch_calls.h"
 #include "tools/kalvor/interface_members.h"
 #include "tools/kalvor/json_reader.h"
@@ -44,6 +45,16 @@ struct CaseResult {
   bool ok = false;
   std::string json;  // one line, no line break
 };
+
+// A case's text read as JSON, or why it could not be. Reading needs no
+// object, so it may happen on any thread; the document points into the
+// text, which must outlive it.
+struct ParsedCase {
+  JsonDocument document;
+  bool ok = false;
+  std::string error;
+};
+void ParseCase(std::string_view case_json, ParsedCase& parsed);
 
 class CaseRunner {
  public:
@@ -59,6 +70,9 @@ class CaseRunner {
   CaseResult Run(std::string_view case_json);
   // The same into result, whose storage is used again.
   void Run(std::string_view case_json, CaseResult& result);
+  // A case already read, into outcome (storage used again); on the thread
+  // that made the runner, as the object lives there.
+  void Compute(const ParsedCase& parsed, CaseOutcome& outcome);
 
  private:
   // Dispids of one interface's properties, found on first use.
@@ -84,10 +98,11 @@ class CaseRunner {
   std::vector<tavinor::automation::Variant> initial_;
   std::vector<char> written_;
   bool used_ = false;
-  // The case being run: read, its components, its result; kept for their storage.
-  JsonDocument document_;
+  // The case being run: read, its components, its outcome; kept for their storage.
+  ParsedCase parsed_;
   std::vector<tavinor::automation::ComPtr<IDispatch>> fixed_;
   std::vector<tavinor::automation::ComPtr<IDispatch>> relative_;
+  CaseOutcome outcome_;
   JsonWriter writer_;
   std::vector<std::string> boxes_;
   tavinor::ui::Handler previous_handler_;

@@ -4,8 +4,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace kalvor_client {
+
+KnownKeys::KnownKeys(std::span<const std::string_view> names) {
+  fragments_.assign((names.size() + 1) * kStride, ' ');
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].size() > kLongest) throw std::logic_error("key too long: " + std::string(names[i]));
+    const std::string fragment = ",\"" + std::string(names[i]) + "\":";
+    fragment.copy(fragments_.data() + i * kStride, fragment.size());
+    sizes_.push_back(static_cast<uint8_t>(fragment.size()));
+  }
+}
 
 void JsonWriter::Grow(std::size_t n) {
   buffer_.resize(std::max({buffer_.size() * 2, size_ + n, std::size_t{256}}));
@@ -75,6 +86,20 @@ void JsonWriter::PlainKey(std::string_view key) {
   *p++ = '"';
   *p++ = ':';
   size_ = static_cast<std::size_t>(p - buffer_.data());
+  after_key_ = true;
+}
+
+void JsonWriter::Key(const KnownKeys& keys, std::size_t index) {
+  const char* fragment = keys.fragments_.data() + index * KnownKeys::kStride;
+  std::size_t size = keys.sizes_[index];
+  if (!first_.empty() && first_.back()) {
+    first_.back() = 0;
+    ++fragment;  // no comma before the first member
+    --size;
+  }
+  // The whole stride is copied: one fixed-size copy is cheaper than an exact one.
+  std::memcpy(Room(KnownKeys::kStride), fragment, KnownKeys::kStride);
+  size_ += size;
   after_key_ = true;
 }
 
@@ -195,6 +220,7 @@ char* Shortest(char* p, char* end, double value) {
 void JsonWriter::Number(double value) {
   if (!std::isfinite(value)) return Null();
   Separate();
+  if (value == 0 && !std::signbit(value)) return Append('0');  // the most frequent value
   constexpr std::size_t kLongest = 32;
   char* p = Room(kLongest);
   size_ = static_cast<std::size_t>(Shortest(p, p + kLongest, value) - buffer_.data());

@@ -6,11 +6,29 @@
 // sequence is written as U+FFFD.
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kalvor_client {
+
+// Keys known beforehand (the member names of our own lists), kept ready as
+// `,"Name":` so that writing one is a single copy of fixed size. Names need
+// no escaping and have at most kLongest bytes.
+class KnownKeys {
+ public:
+  static constexpr std::size_t kLongest = 44;
+  explicit KnownKeys(std::span<const std::string_view> names);
+  std::size_t size() const { return sizes_.size(); }
+
+ private:
+  friend class JsonWriter;
+  static constexpr std::size_t kStride = kLongest + 4;
+  std::string fragments_;      // kStride bytes per key, and one stride of padding
+  std::vector<uint8_t> sizes_;  // with the comma
+};
 
 class JsonWriter {
  public:
@@ -21,11 +39,15 @@ class JsonWriter {
   void Key(std::string_view key);
   // A key known to need no escaping (a member name of our own lists).
   void PlainKey(std::string_view key);
+  // Key number index of keys.
+  void Key(const KnownKeys& keys, std::size_t index);
   void String(std::string_view text);
   void Number(double value);
   void Integer(long long value);
   void Boolean(bool value);
   void Null();
+  // A line break between top-level values (JSON Lines).
+  void Newline() { Append('\n'); }
 
   void Reserve(std::size_t bytes);
   // Starts again with nothing written.

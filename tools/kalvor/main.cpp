@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/kalvor/case_runner.h"
+#include "tools/kalvor/jsonl_pipeline.h"
 
 namespace {
 
@@ -118,17 +119,11 @@ int main(int argc, char** argv) {
   try {
     kalvor_client::CaseRunner runner;
     bool all_ok = true;
+    bool read_failed = false;
     if (jsonl) {
-      std::string line;
-      kalvor_client::CaseResult result;
-      while (std::getline(*in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
-        runner.Run(line, result);
-        all_ok = all_ok && result.ok;
-        result.json += '\n';
-        std::cout.write(result.json.data(), static_cast<std::streamsize>(result.json.size()));
-      }
+      const kalvor_client::JsonLinesOutcome outcome = kalvor_client::RunJsonLines(runner, *in, std::cout);
+      all_ok = outcome.all_ok;
+      read_failed = outcome.read_failed;
     } else {
       std::string text;
       char buffer[65536];
@@ -142,7 +137,7 @@ int main(int argc, char** argv) {
         std::cout << result.json << '\n';
       }
     }
-    if (in->bad()) {
+    if (read_failed || in->bad()) {
       std::cerr << "kalvor: reading " << (path.empty() ? "-" : path) << " failed\n";
       return 2;
     }

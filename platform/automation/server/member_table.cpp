@@ -285,6 +285,9 @@ HRESULT InterfaceDescription::InvokeAny(void* self, DISPID dispid, uint16_t flag
   if (member->kind == MemberKind::Put && params->cArgs == 1 && params->cNamedArgs == 1 && params->rgvarg &&
       params->rgdispidNamedArgs && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT &&
       params->rgvarg[0].vt == member->parameters[0] && member->parameters[0] != VT_VARIANT) {
+    if (member->put_direct && (!result || result->vt == VT_EMPTY)) {
+      return member->put_direct(*member, self, params->rgvarg[0], exception);
+    }
     return CallMember(*member, self, params->rgvarg, result, exception);
   }
   return InvokeWithArguments(*member, self, params, result, exception, argument_error);

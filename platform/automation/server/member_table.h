@@ -47,6 +47,9 @@ using MemberHandler = std::function<HRESULT(void* self, VARIANT* args, VARIANT* 
 // The whole call of a member without parameters into an empty result, with
 // the failure handling of Invoke: the common property get in one step.
 using DirectThunk = HRESULT (*)(const Member& member, void* self, VARIANT* result, EXCEPINFO* exception);
+// The whole call of a put with one value of the parameter's own type: the
+// common property put in one step.
+using PutThunk = HRESULT (*)(const Member& member, void* self, const VARIANT& value, EXCEPINFO* exception);
 
 struct Member {
   std::string name;
@@ -59,6 +62,7 @@ struct Member {
   const GUID* owner = nullptr;      // the interface the function belongs to
   MemberThunk thunk = nullptr;
   DirectThunk direct = nullptr;     // set for a row without parameters only
+  PutThunk put_direct = nullptr;    // set for a put of one value that is not a VARIANT
   alignas(void*) unsigned char target[2 * sizeof(void*)] = {};  // the member-function pointer
   MemberHandler handler;            // for a handler row instead of a thunk
 };
@@ -236,6 +240,25 @@ struct Signature {
     *result = out;
     return status;
   }
+
+  // A put, without the layers in between: value is of the parameter's type.
+  static HRESULT PutDirect(const Member& member, void* self, const VARIANT& value, EXCEPINFO* exception) {
+    Fn fn;
+    std::memcpy(&fn, member.target, sizeof fn);
+    I* object = static_cast<I*>(self);
+    ClearErrorInfo();  // so that a failure does not carry an earlier error's text
+    HRESULT status;
+    try {
+      status = (object->*fn)(In<std::tuple_element_t<0, Args>>::Get(value));
+    } catch (...) {
+      status = Thrown();
+    }
+    if (FAILED(status)) {
+      VARIANT none{};
+      return Failed(status, none, exception);
+    }
+    return status;
+  }
 };
 
 template <class I, class... A>
@@ -252,6 +275,9 @@ Member MakeMember(std::string_view name, DISPID dispid, MemberKind kind, HRESULT
   m.owner = &I::iid;
   m.thunk = &S::Call;
   if constexpr (S::kParameters == 0) m.direct = &S::CallDirect;
+  if constexpr (S::kParameters == 1 && !S::kHasResult) {
+    if (kind == MemberKind::Put && m.parameters[0] != VT_VARIANT) m.put_direct = &S::PutDirect;
+  }
   std::memcpy(m.target, &fn, sizeof fn);
   return m;
 }
