@@ -9,16 +9,18 @@
 //     BerekenLb and the main results read;
 //   - the kalvor program on the same cases as JSON Lines, through the
 //     registered libkalvor.so, output thrown away.
-// Each is run three times and keeps its best; the ratio is the cost of the
-// automation and JSON layers (goal: at most 1.5). The program reads and
-// writes beside the object on threads of its own, so its processor time is
-// shown too.
+// Both run on the processor the benchmark started on (on a shared machine
+// processors can differ in speed by a third). Each is run three times and
+// keeps its best; the ratio is the cost of the
+// automation and JSON layers (goal: at most 1.5). The program's processor
+// time (user and system) is shown beside it.
 //
 // Usage: calc_automation_kalvor_bench [N]   (KALVOR_PROGRAM and KALVOR_LIBRARY
 // default to the build's own files)
 //        calc_automation_kalvor_bench N --write-cases FILE
 //        writes the cases only, for a profiler run of the program
 
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -161,7 +163,7 @@ double ChildrenProcessorSeconds() {
 
 struct ProgramTimes {
   double wall = -1;       // -1 when the program failed
-  double processor = -1;  // user and system time of all its threads
+  double processor = -1;  // user and system time
 };
 
 // The kalvor program on the cases file.
@@ -184,6 +186,14 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[3]);
     for (const Case& c : MakeCases(count)) out << Json(c) << '\n';
     return out ? 0 : 1;
+  }
+  // One processor for both measurements; the program inherits it.
+  const int cpu = sched_getcpu();
+  if (cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
   }
   const char* program_env = getenv("KALVOR_PROGRAM");
   const char* library_env = getenv("KALVOR_LIBRARY");
@@ -222,10 +232,10 @@ int main(int argc, char** argv) {
     client_processor = std::min(client_processor, times.processor);
   }
   std::filesystem::remove_all(folder);
-  printf("Payslips: %d (best of 3 runs each)\n", count);
+  printf("Payslips: %d (best of 3 runs each, on processor %d)\n", count, cpu);
   printf("%-40s %10.0f payslips/s\n", "Engine alone (baseline)", count / engine);
   printf("%-40s %10.0f payslips/s\n", "kalvor calc --jsonl (automation, JSON)", count / client);
-  printf("Processor time kalvor / engine: %.2f (all of kalvor's threads)\n", client_processor / engine);
+  printf("Processor time kalvor / engine: %.2f\n", client_processor / engine);
   printf("Ratio kalvor / engine time: %.2f (goal <= 1.50)\n", client / engine);
   return 0;
 }

@@ -133,8 +133,7 @@ TEST_F(calc_automation_cli, BadLinesFailAloneAndTheRestIsComputed) {
   EXPECT_EQ(results[3], results[0]);
 }
 
-// Lines are read, computed and written by different threads in batches;
-// many lines, some bad, from standard input, come out one for one in order.
+// Many lines, some bad, from standard input come out one for one in order.
 TEST_F(calc_automation_cli, ManyLinesComeOutInTheirOrder) {
   std::string payslip = ReadFile(ExamplePayslipPath());
   std::erase(payslip, '\n');

@@ -1,7 +1,7 @@
 #pragma once
 // The outcome of one case as read from the object, apart from its JSON
-// text: the values are read on the object's own thread, and the text can be
-// written on another.
+// text: every value is converted and checked as it is read, so that writing
+// the text cannot fail.
 
 #include <cstddef>
 #include <cstdint>

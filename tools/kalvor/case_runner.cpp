@@ -484,6 +484,8 @@ void CaseRunner::Reset() {
   }
 }
 
+namespace {
+
 void ParseCase(std::string_view case_json, ParsedCase& parsed) {
   try {
     parsed.document.Parse(case_json);
@@ -494,6 +496,8 @@ void ParseCase(std::string_view case_json, ParsedCase& parsed) {
     parsed.error = e.what();
   }
 }
+
+}  // namespace
 
 CaseResult CaseRunner::Run(std::string_view case_json) {
   CaseResult result;

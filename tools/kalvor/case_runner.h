@@ -46,15 +46,13 @@ struct CaseResult {
   std::string json;  // one line, no line break
 };
 
-// A case's text read as JSON, or why it could not be. Reading needs no
-// object, so it may happen on any thread; the document points into the
-// text, which must outlive it.
+// A case's text read as JSON, or why it could not be; the document points
+// into the text, which must outlive it.
 struct ParsedCase {
   JsonDocument document;
   bool ok = false;
   std::string error;
 };
-void ParseCase(std::string_view case_json, ParsedCase& parsed);
 
 class CaseRunner {
  public:
@@ -70,9 +68,6 @@ class CaseRunner {
   CaseResult Run(std::string_view case_json);
   // The same into result, whose storage is used again.
   void Run(std::string_view case_json, CaseResult& result);
-  // A case already read, into outcome (storage used again); on the thread
-  // that made the runner, as the object lives there.
-  void Compute(const ParsedCase& parsed, CaseOutcome& outcome);
 
  private:
   // Dispids of one interface's properties, found on first use.
@@ -86,6 +81,8 @@ class CaseRunner {
   struct Methods;  // the methods called by name, with their dispids
 
   void Reset();
+  // A case already read, into outcome (storage used again).
+  void Compute(const ParsedCase& parsed, CaseOutcome& outcome);
 
   std::unique_ptr<Methods> methods_;
   tavinor::automation::ComPtr<IDispatch> kalvor_;

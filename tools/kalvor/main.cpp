@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/kalvor/case_runner.h"
-#include "tools/kalvor/jsonl_pipeline.h"
 
 namespace {
 
@@ -119,11 +118,17 @@ int main(int argc, char** argv) {
   try {
     kalvor_client::CaseRunner runner;
     bool all_ok = true;
-    bool read_failed = false;
     if (jsonl) {
-      const kalvor_client::JsonLinesOutcome outcome = kalvor_client::RunJsonLines(runner, *in, std::cout);
-      all_ok = outcome.all_ok;
-      read_failed = outcome.read_failed;
+      std::string line;
+      kalvor_client::CaseResult result;
+      while (std::getline(*in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
+        runner.Run(line, result);
+        all_ok = all_ok && result.ok;
+        result.json += '\n';
+        std::cout.write(result.json.data(), static_cast<std::streamsize>(result.json.size()));
+      }
     } else {
       std::string text;
       char buffer[65536];
@@ -137,7 +142,7 @@ int main(int argc, char** argv) {
         std::cout << result.json << '\n';
       }
     }
-    if (read_failed || in->bad()) {
+    if (in->bad()) {
       std::cerr << "kalvor: reading " << (path.empty() ? "-" : path) << " failed\n";
       return 2;
     }
