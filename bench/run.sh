@@ -34,6 +34,14 @@ benches=(
   "backup|backup/backup_bench|50|"
 )
 
+# The processors of a shared machine can differ in speed by a third, so
+# each benchmark runs, with its baseline, on the one processor this script
+# found itself on.
+pin=()
+if command -v taskset > /dev/null; then
+  pin=(taskset -c "$(cut -d' ' -f39 /proc/self/stat)")
+fi
+
 failed=0
 for entry in "${benches[@]}"; do
   IFS='|' read -r name program quick whole <<< "$entry"
@@ -47,7 +55,7 @@ for entry in "${benches[@]}"; do
   [ "$full" = 1 ] && args=$whole
   echo "-- $name: $(basename "$exe") $args" >&2
   # shellcheck disable=SC2086  # the arguments are words
-  if ! (cd "$logs" && "$exe" $args) > "$log" 2>&1; then
+  if ! (cd "$logs" && "${pin[@]}" "$exe" $args) > "$log" 2>&1; then
     echo "   failed; see $log" >&2
     failed=1
   fi
