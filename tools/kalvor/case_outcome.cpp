@@ -20,46 +20,53 @@ struct Keys {
   explicit Keys(const InterfaceProperties& l) : list(l), keys(KeysOf(l)) {}
 };
 
-// "YYYY-MM-DD" of yyyymmdd.
-void WriteDate(JsonWriter& out, int32_t yyyymmdd) {
-  char text[10];
-  const auto digits = [&text](int at, int count, int number) {
-    for (int i = count - 1; i >= 0; --i, number /= 10) text[at + i] = static_cast<char>('0' + number % 10);
+// "YYYY-MM-DD" of yyyymmdd, in quotes: 12 bytes.
+char* FormatDate(char* p, int32_t yyyymmdd) {
+  const auto digits = [&p](int count, int number) {
+    for (int i = count - 1; i >= 0; --i, number /= 10) p[i] = static_cast<char>('0' + number % 10);
+    p += count;
   };
-  digits(0, 4, yyyymmdd / 10000);
-  text[4] = '-';
-  digits(5, 2, yyyymmdd / 100 % 100);
-  text[7] = '-';
-  digits(8, 2, yyyymmdd % 100);
-  out.String(std::string_view(text, sizeof text));
+  *p++ = '"';
+  digits(4, yyyymmdd / 10000);
+  *p++ = '-';
+  digits(2, yyyymmdd / 100 % 100);
+  *p++ = '-';
+  digits(2, yyyymmdd % 100);
+  *p++ = '"';
+  return p;
 }
 
-// One object's properties; returns the values after them.
+// One object's properties, written in one piece; returns the values after them.
 const CapturedValue* WriteObject(JsonWriter& out, const CaseOutcome& outcome, const Keys& keys,
                                  const CapturedValue* value) {
   const std::span<const Property> list = keys.list.properties;
-  out.BeginObject();
+  // Room for every key and value; no text is longer than all texts together.
+  const std::size_t room = 2 + list.size() * (KnownKeys::kStride + JsonWriter::kLongestNumber) +
+                           JsonWriter::RoomForString(outcome.texts.size());
+  char* p = out.Raw(room);
+  *p++ = '{';
   for (std::size_t i = 0; i < list.size(); ++i, ++value) {
-    out.Key(keys.keys, i);
+    p = keys.keys.Write(p, i, i == 0);
     switch (list[i].type) {
       case ValueType::Int:
-        out.Integer(value->whole);
+        p = JsonWriter::FormatInteger(p, value->whole);
         break;
       case ValueType::Double:
-        out.Number(value->number);
+        p = JsonWriter::FormatNumber(p, value->number);
         break;
       case ValueType::Bool:
-        out.Boolean(value->whole != 0);
+        p = JsonWriter::FormatBoolean(p, value->whole != 0);
         break;
       case ValueType::Date:
-        WriteDate(out, value->whole);
+        p = FormatDate(p, value->whole);
         break;
       case ValueType::Text:
-        out.String(outcome.Text(*value));
+        p = JsonWriter::FormatString(p, outcome.Text(*value));
         break;
     }
   }
-  out.EndObject();
+  *p++ = '}';
+  out.EndRaw(p);
   return value;
 }
 

@@ -58,14 +58,7 @@ void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, u
   if (FAILED(status)) throw CallFailed(Describe(status, exception));
 }
 
-void GetInto(IDispatch* object, DISPID id, VARIANT* result) {
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  EXCEPINFO exception{};
-  uint32_t argument_error = 0;
-  const HRESULT status =
-      object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none, result, &exception, &argument_error);
-  if (FAILED(status)) throw CallFailed(Describe(status, exception));
-}
+void ThrowCallFailed(HRESULT status, EXCEPINFO& exception) { throw CallFailed(Describe(status, exception)); }
 
 Variant GetProperty(IDispatch* object, DISPID id) {
   Variant result;

@@ -31,9 +31,18 @@ DISPID Resolve(IDispatch* object, MemberName& member);
 // property put, args holds the value. result may be null.
 void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, uint32_t count, VARIANT* result);
 
+// Throws CallFailed for a failed Invoke, with the server's description.
+[[noreturn]] void ThrowCallFailed(HRESULT status, EXCEPINFO& exception);
+
 // A property get without arguments into result, which must be empty; the
 // most frequent call, so it goes straight to Invoke.
-void GetInto(IDispatch* object, DISPID id, VARIANT* result);
+inline void GetInto(IDispatch* object, DISPID id, VARIANT* result) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXCEPINFO exception{};
+  uint32_t argument_error = 0;
+  const HRESULT status = object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none, result, &exception, &argument_error);
+  if (FAILED(status)) ThrowCallFailed(status, exception);
+}
 
 // Conveniences. Get and Call hand back the result; an object result is
 // owned by the returned Variant.

@@ -90,17 +90,15 @@ void JsonWriter::PlainKey(std::string_view key) {
 }
 
 void JsonWriter::Key(const KnownKeys& keys, std::size_t index) {
-  const char* fragment = keys.fragments_.data() + index * KnownKeys::kStride;
-  std::size_t size = keys.sizes_[index];
-  if (!first_.empty() && first_.back()) {
-    first_.back() = 0;
-    ++fragment;  // no comma before the first member
-    --size;
-  }
-  // The whole stride is copied: one fixed-size copy is cheaper than an exact one.
-  std::memcpy(Room(KnownKeys::kStride), fragment, KnownKeys::kStride);
-  size_ += size;
+  const bool first = !first_.empty() && first_.back();
+  if (first) first_.back() = 0;
+  size_ = static_cast<std::size_t>(keys.Write(Room(KnownKeys::kStride), index, first) - buffer_.data());
   after_key_ = true;
+}
+
+char* JsonWriter::Raw(std::size_t n) {
+  Separate();
+  return Room(n);
 }
 
 namespace {
@@ -137,11 +135,15 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-void JsonWriter::String(std::string_view text) {
-  Separate();
-  Append('"');
+char* JsonWriter::FormatString(char* p, std::string_view text) {
+  *p++ = '"';
   // Runs without special characters go in whole; bytes that are not
   // UTF-8 become U+FFFD, so that the output is always valid JSON.
+  const auto copy = [&p](const char* from, std::size_t n) {
+    if (n == 0) return;
+    std::memcpy(p, from, n);
+    p += n;
+  };
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -151,39 +153,44 @@ void JsonWriter::String(std::string_view text) {
         i += length - 1;
         continue;
       }
-      Append(text.data() + run, i - run);
-      Append("\xEF\xBF\xBD", 3);
+      copy(text.data() + run, i - run);
+      copy("\xEF\xBF\xBD", 3);
       run = i + 1;
       continue;
     }
     if (!NeedsEscape(c)) continue;
-    Append(text.data() + run, i - run);
+    copy(text.data() + run, i - run);
     run = i + 1;
     switch (c) {
       case '"':
-        Append("\\\"", 2);
+        copy("\\\"", 2);
         break;
       case '\\':
-        Append("\\\\", 2);
+        copy("\\\\", 2);
         break;
       case '\n':
-        Append("\\n", 2);
+        copy("\\n", 2);
         break;
       case '\r':
-        Append("\\r", 2);
+        copy("\\r", 2);
         break;
       case '\t':
-        Append("\\t", 2);
+        copy("\\t", 2);
         break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";
         const char escaped[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xf], kHex[c & 0xf]};
-        Append(escaped, sizeof escaped);
+        copy(escaped, sizeof escaped);
       }
     }
   }
-  Append(text.data() + run, text.size() - run);
-  Append('"');
+  copy(text.data() + run, text.size() - run);
+  *p++ = '"';
+  return p;
+}
+
+void JsonWriter::String(std::string_view text) {
+  EndRaw(FormatString(Raw(RoomForString(text.size())), text));
 }
 
 namespace {
@@ -217,30 +224,30 @@ char* Shortest(char* p, char* end, double value) {
 
 }  // namespace
 
-void JsonWriter::Number(double value) {
-  if (!std::isfinite(value)) return Null();
-  Separate();
-  if (value == 0 && !std::signbit(value)) return Append('0');  // the most frequent value
-  constexpr std::size_t kLongest = 32;
-  char* p = Room(kLongest);
-  size_ = static_cast<std::size_t>(Shortest(p, p + kLongest, value) - buffer_.data());
-}
-
-void JsonWriter::Integer(long long value) {
-  Separate();
-  constexpr std::size_t kLongest = 24;
-  char* p = Room(kLongest);
-  size_ = static_cast<std::size_t>(std::to_chars(p, p + kLongest, value).ptr - buffer_.data());
-}
-
-void JsonWriter::Boolean(bool value) {
-  Separate();
-  if (value) {
-    Append("true", 4);
-  } else {
-    Append("false", 5);
+char* JsonWriter::FormatNumber(char* p, double value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(p, "null", 4);
+    return p + 4;
   }
+  if (value == 0 && !std::signbit(value)) {  // the most frequent value
+    *p = '0';
+    return p + 1;
+  }
+  return Shortest(p, p + kLongestNumber, value);
 }
+
+char* JsonWriter::FormatInteger(char* p, long long value) { return std::to_chars(p, p + kLongestNumber, value).ptr; }
+
+char* JsonWriter::FormatBoolean(char* p, bool value) {
+  std::memcpy(p, value ? "true " : "false", 5);
+  return p + (value ? 4 : 5);
+}
+
+void JsonWriter::Number(double value) { EndRaw(FormatNumber(Raw(kLongestNumber), value)); }
+
+void JsonWriter::Integer(long long value) { EndRaw(FormatInteger(Raw(kLongestNumber), value)); }
+
+void JsonWriter::Boolean(bool value) { EndRaw(FormatBoolean(Raw(5), value)); }
 
 void JsonWriter::Null() {
   Separate();

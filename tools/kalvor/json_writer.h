@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,12 +21,22 @@ namespace kalvor_client {
 class KnownKeys {
  public:
   static constexpr std::size_t kLongest = 44;
+  static constexpr std::size_t kStride = kLongest + 4;  // room one key takes when written
   explicit KnownKeys(std::span<const std::string_view> names);
   std::size_t size() const { return sizes_.size(); }
+  // Writes key number index at p, with a comma before it unless it is the
+  // first of its object; needs kStride bytes of room. Returns the end.
+  char* Write(char* p, std::size_t index, bool first) const {
+    const char* fragment = fragments_.data() + index * kStride;
+    std::size_t size = sizes_[index];
+    if (first) ++fragment, --size;  // no comma before the first member
+    // The whole stride is copied: one fixed-size copy is cheaper than an exact one.
+    std::memcpy(p, fragment, kStride);
+    return p + size;
+  }
 
  private:
   friend class JsonWriter;
-  static constexpr std::size_t kStride = kLongest + 4;
   std::string fragments_;      // kStride bytes per key, and one stride of padding
   std::vector<uint8_t> sizes_;  // with the comma
 };
@@ -48,6 +59,18 @@ class JsonWriter {
   void Null();
   // A line break between top-level values (JSON Lines).
   void Newline() { Append('\n'); }
+
+  // Direct writing, for a value made of many parts: Raw gives room for n
+  // bytes after the separator the value needs; EndRaw takes the end of what
+  // was written there. The Format functions write one part each.
+  char* Raw(std::size_t n);
+  void EndRaw(const char* end) { size_ = static_cast<std::size_t>(end - buffer_.data()); }
+  static constexpr std::size_t kLongestNumber = 32;
+  static char* FormatNumber(char* p, double value);         // kLongestNumber bytes of room
+  static char* FormatInteger(char* p, long long value);     // kLongestNumber bytes of room
+  static char* FormatBoolean(char* p, bool value);          // 5 bytes of room
+  static char* FormatString(char* p, std::string_view text);  // RoomForString(text.size())
+  static std::size_t RoomForString(std::size_t bytes) { return 6 * bytes + 2; }
 
   void Reserve(std::size_t bytes);
   // Starts again with nothing written.

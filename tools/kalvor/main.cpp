@@ -119,16 +119,28 @@ int main(int argc, char** argv) {
     kalvor_client::CaseRunner runner;
     bool all_ok = true;
     if (jsonl) {
+      // Results of a file's cases go out in large writes. A program that
+      // feeds standard input line by line waits for each result, so there
+      // every line goes out before the next is read.
+      const bool line_by_line = in == &std::cin;
+      constexpr std::size_t kOutputChunk = 1 << 16;
       std::string line;
+      std::string output;
       kalvor_client::CaseResult result;
+      const auto write_output = [&output] {
+        std::cout.write(output.data(), static_cast<std::streamsize>(output.size()));
+        output.clear();
+      };
       while (std::getline(*in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
         runner.Run(line, result);
         all_ok = all_ok && result.ok;
-        result.json += '\n';
-        std::cout.write(result.json.data(), static_cast<std::streamsize>(result.json.size()));
+        output += result.json;
+        output += '\n';
+        if (line_by_line || output.size() >= kOutputChunk) write_output();
       }
+      write_output();
     } else {
       std::string text;
       char buffer[65536];
