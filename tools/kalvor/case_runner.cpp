@@ -190,7 +190,7 @@ struct GotValue {
 
 }  // namespace
 
-// One case: sets its values on the object and writes the result.
+// One case: sets its values on the object and reads every result.
 class CaseBuilder {
  public:
   CaseBuilder(CaseRunner& runner, const JsonDocument& document)

@@ -89,13 +89,6 @@ void JsonWriter::PlainKey(std::string_view key) {
   after_key_ = true;
 }
 
-void JsonWriter::Key(const KnownKeys& keys, std::size_t index) {
-  const bool first = !first_.empty() && first_.back();
-  if (first) first_.back() = 0;
-  size_ = static_cast<std::size_t>(keys.Write(Room(KnownKeys::kStride), index, first) - buffer_.data());
-  after_key_ = true;
-}
-
 char* JsonWriter::Raw(std::size_t n) {
   Separate();
   return Room(n);

@@ -23,7 +23,6 @@ class KnownKeys {
   static constexpr std::size_t kLongest = 44;
   static constexpr std::size_t kStride = kLongest + 4;  // room one key takes when written
   explicit KnownKeys(std::span<const std::string_view> names);
-  std::size_t size() const { return sizes_.size(); }
   // Writes key number index at p, with a comma before it unless it is the
   // first of its object; needs kStride bytes of room. Returns the end.
   char* Write(char* p, std::size_t index, bool first) const {
@@ -36,7 +35,6 @@ class KnownKeys {
   }
 
  private:
-  friend class JsonWriter;
   std::string fragments_;      // kStride bytes per key, and one stride of padding
   std::vector<uint8_t> sizes_;  // with the comma
 };
@@ -50,15 +48,11 @@ class JsonWriter {
   void Key(std::string_view key);
   // A key known to need no escaping (a member name of our own lists).
   void PlainKey(std::string_view key);
-  // Key number index of keys.
-  void Key(const KnownKeys& keys, std::size_t index);
   void String(std::string_view text);
   void Number(double value);
   void Integer(long long value);
   void Boolean(bool value);
   void Null();
-  // A line break between top-level values (JSON Lines).
-  void Newline() { Append('\n'); }
 
   // Direct writing, for a value made of many parts: Raw gives room for n
   // bytes after the separator the value needs; EndRaw takes the end of what
