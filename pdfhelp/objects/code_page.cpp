@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include "platform/values/utf8.h"
+
 namespace scrivel {
 namespace {
+
+using tavinor::AppendUtf8;
 
 // Bytes 0x80 to 0xFF; below 0x80 both pages are ASCII.
 constexpr std::array<uint16_t, 128> kUpper1252 = {
@@ -43,19 +47,6 @@ constexpr std::array<uint16_t, 128> kUpper1250 = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 }  // namespace
 
