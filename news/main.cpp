@@ -11,32 +11,13 @@
 #include "news/window/form_updates_en_nieuws.h"
 #include "platform/ui/message_box.h"
 #include "platform/crashreport/crash_dispatch.h"
+#include "platform/crashreport/crash_reporting_application.h"
 #include "platform/random/random_source.h"
 #include "platform/ui/message_service.h"
 
-namespace {
-
-// An exception that escapes an event handler goes to the crash reporter
-// instead of ending the program.
-class ViewerApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      tavinor::crashreport::Handle(std::current_exception());
-      return false;
-    }
-  }
-};
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   using namespace tavinor;
-  ViewerApplication app(argc, argv);
+  crashreport::CrashReportingApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("morvel"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(news::kApplicationTitle));
   random::Randomize();

@@ -77,15 +77,11 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// Reading
-
-ZipReader::ZipReader(const std::filesystem::path& archive) : path_(archive) {
+// The archive opened with libzip's flags; a clear error when it cannot be.
+zip_t* OpenZip(const std::filesystem::path& archive, int flags) {
   int error = 0;
-  zip_ = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (zip_ == nullptr) {
+  zip_t* zip = zip_open(archive.c_str(), flags, &error);
+  if (zip == nullptr) {
     zip_error_t details;
     zip_error_init_with_code(&details, error);
     const std::string why = zip_error_strerror(&details);
@@ -93,7 +89,15 @@ ZipReader::ZipReader(const std::filesystem::path& archive) : path_(archive) {
     throw BackupError("Het bestand " + Quoted(archive) + " kan niet als zip-bestand geopend worden (" +
                       why + ").");
   }
+  return zip;
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+
+ZipReader::ZipReader(const std::filesystem::path& archive) : path_(archive), zip_(OpenZip(archive, ZIP_RDONLY)) {}
 
 ZipReader::~ZipReader() {
   if (zip_ != nullptr) zip_discard(zip_);
@@ -410,18 +414,7 @@ void OnCommitProgress(zip_t*, double fraction, void* user) {
 
 }  // namespace
 
-ZipUpdate::ZipUpdate(const std::filesystem::path& archive) : path_(archive) {
-  int error = 0;
-  zip_ = zip_open(archive.c_str(), ZIP_CREATE, &error);
-  if (zip_ == nullptr) {
-    zip_error_t details;
-    zip_error_init_with_code(&details, error);
-    const std::string why = zip_error_strerror(&details);
-    zip_error_fini(&details);
-    throw BackupError("Het bestand " + Quoted(archive) + " kan niet als zip-bestand geopend worden (" +
-                      why + ").");
-  }
-}
+ZipUpdate::ZipUpdate(const std::filesystem::path& archive) : path_(archive), zip_(OpenZip(archive, ZIP_CREATE)) {}
 
 ZipUpdate::~ZipUpdate() {
   if (zip_ != nullptr) zip_discard(zip_);

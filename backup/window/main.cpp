@@ -10,32 +10,13 @@
 #include "backup/core/texts.h"
 #include "backup/window/backup_window.h"
 #include "platform/crashreport/crash_dispatch.h"
+#include "platform/crashreport/crash_reporting_application.h"
 #include "platform/random/random_source.h"
 #include "platform/ui/message_box.h"
 
-namespace {
-
-// An exception that escapes an event handler goes to the crash reporter
-// instead of ending the program.
-class BackupApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      tavinor::crashreport::Handle(std::current_exception());
-      return false;
-    }
-  }
-};
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   using namespace tavinor;
-  BackupApplication app(argc, argv);
+  crashreport::CrashReportingApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tavinorbackup"));
   QApplication::setApplicationDisplayName(QString::fromUtf8(backup::texts::kApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("tavinorbackup"));
