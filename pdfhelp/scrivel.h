@@ -45,7 +45,8 @@ SCRIVEL_API int mkPDFString(const char *text, const char *lineBreak, char *dst, 
  * (1, 4, 8 or 24 bits) or a JPEG file to outPath, and returns the stream
  * data's length. With an empty outPath only width and height are read (0).
  * Errors: -1 unknown or malformed image, -30/-31/-32/-33 compressor start,
- * end, step and final step, -500 files cannot be opened. */
+ * end, step and final step, -500 files cannot be opened; on any error no
+ * output file is left. */
 SCRIVEL_API int dobmp(const char *imagePath, const char *outPath, int lengthObj, unsigned short *width,
                       unsigned short *height, int cmyk, int invert, const char *mask);
 
@@ -54,7 +55,7 @@ SCRIVEL_API int dobmp(const char *imagePath, const char *outPath, int lengthObj,
  * leading, ascent; then per line three ints: first and last character
  * (1-based) and width. values must hold 3 + 3 x (lines) ints; at most
  * 3 + 3 x (length of text + 1) are ever written. Returns the number of
- * lines, or -1 when the font cannot be realised. */
+ * lines, or -1 when the font cannot be realised (as fontsub). */
 SCRIVEL_API int ww(const char *text, const char *face, int size, int italic, int bold, int maxWidth,
                    int *values, int skipLeading);
 
@@ -91,7 +92,10 @@ SCRIVEL_API int encryptFile(const char *inPath, const char *outPath, int objectN
 SCRIVEL_API int getFParam(const char *outPath, const char *face, int size, int bold, int italic, int type,
                           int *values, const char *used, int codePage, const char *subsetPath);
 
-/* 0 when a font of the face can be realised, -1 otherwise. */
+/* 0 when a font of the face can be realised, -1 otherwise: when no
+ * installed font has that family name (nor the metric-compatible family
+ * fontconfig puts in its place, such as Liberation Sans for Arial), no other
+ * font stands in for it. */
 SCRIVEL_API int fontsub(const char *face);
 
 #ifdef __cplusplus

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "pdfhelp/objects/code_page.h"
 #include "pdfhelp/objects/failure.h"
@@ -26,9 +27,51 @@ struct FontFile {
   int index = 0;
 };
 
+// Family names the way fontconfig compares them: ignoring case and blanks.
+bool SameFamily(const char* a, const char* b) {
+  const auto next = [](const char*& p) {
+    while (*p == ' ') ++p;
+    const char c = *p;
+    if (c != '\0') ++p;
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (;;) {
+    const char x = next(a);
+    const char y = next(b);
+    if (x != y) return false;
+    if (x == '\0') return true;
+  }
+}
+
+// The families the request names with a strong binding: the face itself and
+// the metric-compatible families fontconfig puts in its place ("Arial" gives
+// "Liberation Sans"). The generic fallbacks it appends are weakly bound.
+std::vector<std::string> RequestedFamilies(const FcPattern* pattern) {
+  std::vector<std::string> families;
+  FcValue value;
+  FcValueBinding binding = FcValueBindingWeak;
+  for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+    if (value.type == FcTypeString && binding != FcValueBindingWeak) {
+      families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+    }
+  }
+  return families;
+}
+
+bool HasFamily(const FcPattern* match, const std::vector<std::string>& families) {
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    for (const std::string& wanted : families) {
+      if (SameFamily(reinterpret_cast<const char*>(family), wanted.c_str())) return true;
+    }
+  }
+  return false;
+}
+
 // The font file fontconfig picks for the request. The screen's families hold
 // four styles (regular, bold, italic, bold italic), so weight 100 asks for the
-// regular face, not a thin one.
+// regular face, not a thin one. A face that is not installed is refused, not
+// replaced by the system's fallback font; an empty face name takes the default.
 FontFile MatchFont(const FontRequest& request) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) throw Failure(-1, "fontconfig cannot make a pattern");
@@ -39,10 +82,15 @@ FontFile MatchFont(const FontRequest& request) {
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+  const std::vector<std::string> families = RequestedFamilies(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) throw Failure(-1, "no font matches the face name");
+  if (!family.empty() && !HasFamily(match, families)) {
+    FcPatternDestroy(match);
+    throw Failure(-1, "no installed font has the face name " + family);
+  }
   FontFile file;
   FcChar8* path = nullptr;
   if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {

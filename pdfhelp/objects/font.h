@@ -36,7 +36,9 @@ struct TextMetrics {
 
 class RealizedFont {
  public:
-  // Throws Failure(-1) when no font file matches or FreeType cannot load it.
+  // Throws Failure(-1) when no installed font has the face's family (or a
+  // metric-compatible stand-in fontconfig names for it) or FreeType cannot
+  // load the font. An empty face name realises the default font.
   explicit RealizedFont(const FontRequest& request);
   ~RealizedFont();
   RealizedFont(const RealizedFont&) = delete;

@@ -1,15 +1,17 @@
 #include "pdfhelp/objects/image_object.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <tuple>
 #include <vector>
 
 #include "pdfhelp/objects/byte_reader.h"
 #include "pdfhelp/objects/deflater.h"
 #include "pdfhelp/objects/failure.h"
 #include "pdfhelp/objects/file.h"
+#include "pdfhelp/objects/jpeg_frame.h"
 
 namespace scrivel {
 namespace {
@@ -73,13 +75,21 @@ Bitmap ReadBitmapHeader(File& image) {
   bitmap.height = static_cast<uint16_t>(height > 0 ? height : -height);
   bitmap.rowSize = (static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.bitsPerPixel) + 31) / 32 * 4;
 
+  // No image uses more colours than its pixels can name.
+  const uint32_t full = 1u << bitmap.bitsPerPixel;
+  if (coloursUsed > full) Malformed("more palette colours than the pixels can name");
+  // The pixels come after the headers, never inside them.
+  const uint64_t paletteStart = kFileHeader + uint64_t{headerSize};
+  if (bitmap.pixelOffset < paletteStart) Malformed("bitmap pixels overlap its header");
   if (bitmap.bitsPerPixel <= 8) {
-    // The palette follows the info header; it holds the colours used, or all
-    // 2^bits of them when that field is 0.
-    const uint32_t full = 1u << bitmap.bitsPerPixel;
-    const uint32_t entries = coloursUsed > 0 && coloursUsed < full ? coloursUsed : full;
+    // The palette follows the info header up to the pixels; it holds the
+    // colours used, or all 2^bits of them when that field is 0. Pixels that
+    // name a colour past the palette are refused as they are converted.
+    const uint64_t declared = coloursUsed > 0 ? coloursUsed : full;
+    const size_t entries = static_cast<size_t>(std::min(declared, (bitmap.pixelOffset - paletteStart) / 4));
+    if (entries == 0) Malformed("bitmap without a palette");
     std::vector<uint8_t> raw(entries * 4);
-    if (!image.ReadAt(kFileHeader + uint64_t{headerSize}, raw.data(), raw.size())) Malformed("palette past the end");
+    if (!image.ReadAt(paletteStart, raw.data(), raw.size())) Malformed("palette past the end");
     bitmap.palette.reserve(entries);
     for (size_t i = 0; i < entries; ++i) {
       bitmap.palette.push_back(Rgb{raw[i * 4 + 2], raw[i * 4 + 1], raw[i * 4]});
@@ -91,36 +101,6 @@ Bitmap ReadBitmapHeader(File& image) {
     Malformed("bitmap rows past the end of the file");
   }
   return bitmap;
-}
-
-// Scans the JPEG markers up to the first start-of-frame; returns width and height.
-std::pair<uint16_t, uint16_t> ReadJpegSize(File& image) {
-  const int64_t fileSize = image.Size();
-  uint64_t position = 2;
-  for (;;) {
-    std::array<uint8_t, 2> marker{};
-    if (!image.ReadAt(position, marker.data(), marker.size())) Malformed("JPEG ends before its frame");
-    if (marker[0] != 0xFF) Malformed("JPEG marker expected");
-    if (marker[1] == 0xFF) {  // fill byte before a marker
-      position += 1;
-      continue;
-    }
-    if (marker[1] >= 0xC0 && marker[1] <= 0xC3) {
-      std::array<uint8_t, 7> frame{};
-      if (!image.ReadAt(position + 2, frame.data(), frame.size())) Malformed("JPEG frame header cut off");
-      ByteReader reader(frame, kImageUnreadable);
-      reader.Skip(3);  // length and sample precision
-      const uint16_t height = reader.U16BE();
-      const uint16_t width = reader.U16BE();
-      return {width, height};
-    }
-    std::array<uint8_t, 2> length{};
-    if (!image.ReadAt(position + 2, length.data(), length.size())) Malformed("JPEG segment cut off");
-    const unsigned segment = (unsigned{length[0]} << 8) | length[1];
-    if (segment < 3) Malformed("JPEG segment length too small");
-    position += 2 + segment;
-    if (fileSize >= 0 && position >= static_cast<uint64_t>(fileSize)) Malformed("JPEG ends before its frame");
-  }
 }
 
 void WriteDictionary(File& out, const ImageObject& size, Format format, const ImageObjectOptions& options) {
@@ -217,14 +197,11 @@ ImageObject WriteImageObject(const std::string& imagePath, const std::string& ou
   const bool sizeOnly = outputPath.empty();
   File image = File::OpenForReading(imagePath);
   if (!image.isOpen()) throw Failure(sizeOnly ? kImageUnreadable : kImageFiles, "cannot open the image");
-  File out;
-  if (!sizeOnly) {
-    out = File::Create(outputPath);
-    if (!out.isOpen()) throw Failure(kImageFiles, "cannot create the output file");
-  }
   std::array<uint8_t, 2> magic{};
   if (!image.ReadAt(0, magic.data(), magic.size())) Malformed("image too short");
 
+  // The whole header is checked before the output exists, so a malformed
+  // image leaves nothing behind.
   ImageObject result;
   Format format = Format::Bitmap;
   Bitmap bitmap;
@@ -234,15 +211,26 @@ ImageObject WriteImageObject(const std::string& imagePath, const std::string& ou
     result.height = bitmap.height;
   } else if (magic[0] == 0xFF && magic[1] == 0xD8) {
     format = Format::Jpeg;
-    std::tie(result.width, result.height) = ReadJpegSize(image);
+    const JpegFrame frame = ReadJpegFrame(image, kImageUnreadable);
+    result.width = frame.width;
+    result.height = frame.height;
   } else {
     Malformed("unknown image format");
   }
   if (sizeOnly) return result;
 
-  WriteDictionary(out, result, format, options);
-  result.length = format == Format::Jpeg ? CopyJpeg(image, out) : DeflateBitmap(image, bitmap, out);
-  out.Close(kImageFiles);
+  File out = File::Create(outputPath);
+  if (!out.isOpen()) throw Failure(kImageFiles, "cannot create the output file");
+  try {
+    WriteDictionary(out, result, format, options);
+    result.length = format == Format::Jpeg ? CopyJpeg(image, out) : DeflateBitmap(image, bitmap, out);
+    out.Close(kImageFiles);
+  } catch (...) {
+    // A fault found in the pixels, or a failed write: no half image object.
+    out = File();
+    std::remove(outputPath.c_str());
+    throw;
+  }
   return result;
 }
 

@@ -28,8 +28,9 @@ inline constexpr int kImageCompressorStep = -32;
 inline constexpr int kImageCompressorFinish = -33;
 inline constexpr int kImageFiles = -500;
 
-// With an empty output path only reads the image's size. Throws Failure with
-// one of the codes above.
+// With an empty output path only reads the image's size. The image's
+// structure is checked before the output is created (a JPEG to its end), and
+// a failure leaves no output file. Throws Failure with one of the codes above.
 ImageObject WriteImageObject(const std::string& imagePath, const std::string& outputPath,
                              const ImageObjectOptions& options);
 

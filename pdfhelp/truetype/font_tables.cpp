@@ -50,6 +50,23 @@ const TableEntry* Find(const std::vector<TableEntry>& tables, const char* tag) {
   return nullptr;
 }
 
+// A subtable that a cmap record names must lie inside the table: the subset
+// copies the cmap unchanged, and a font reader reads every subtable.
+void CheckSubtable(ByteReader reader, uint32_t offset) {
+  reader.Seek(offset);
+  const uint16_t format = reader.U16BE();
+  uint32_t length = 0;
+  if (format == 8 || format == 10 || format == 12 || format == 13) {
+    reader.Skip(2);  // reserved
+    length = reader.U32BE();
+  } else if (format == 14) {
+    length = reader.U32BE();
+  } else {
+    length = reader.U16BE();
+  }
+  if (length > reader.size() - offset) Malformed("a cmap subtable lies past the end of the table");
+}
+
 // The format 4 subtable of the Windows cmap; the last Windows record with a
 // symbol or Unicode BMP encoding decides. A (3,10) record for the full
 // Unicode range is passed over, since it never hides the BMP map.
@@ -63,6 +80,7 @@ void ReadCharacterMap(FontData& font, const TableEntry& cmap, FontTables& tables
     const uint16_t platform = reader.U16BE();
     const uint16_t encoding = reader.U16BE();
     const uint32_t offset = reader.U32BE();
+    CheckSubtable(reader, offset);
     if (platform == kPlatformWindows && (encoding == kEncodingSymbol || encoding == kEncodingUnicodeBmp)) {
       tables.symbol = encoding == kEncodingSymbol;
       subtable = offset;
@@ -88,6 +106,33 @@ void ReadCharacterMap(FontData& font, const TableEntry& cmap, FontTables& tables
   for (auto& v : glyphIds) v = format4.U16BE();
   tables.characterMap = CharacterMap(std::move(ends), std::move(starts), std::move(deltas),
                                      std::move(rangeOffsets), std::move(glyphIds));
+}
+
+uint16_t U16At(FontData& font, const TableEntry& table, size_t offset) {
+  const std::vector<uint8_t> bytes = font.Read(table.offset, table.length);
+  ByteReader reader(bytes, kNoFontData);
+  reader.Seek(offset);
+  return reader.U16BE();
+}
+
+// The glyph count of "maxp" must agree with the location table and the
+// horizontal metrics, which the subset keeps as they are: a font reader takes
+// the count from "maxp" and reads that many entries from each.
+void CheckGlyphCount(FontData& font, const std::vector<TableEntry>& kept, const FontTables& tables) {
+  const TableEntry* maxp = Find(kept, "maxp");
+  if (maxp == nullptr) Malformed("the font has no maxp table");
+  const uint32_t glyphs = U16At(font, *maxp, 4);
+  if (glyphs == 0 || tables.locations.size() < glyphs + 1) {
+    Malformed("maxp counts more glyphs than the location table holds");
+  }
+  const TableEntry* hhea = Find(kept, "hhea");
+  const TableEntry* hmtx = Find(kept, "hmtx");
+  if (hhea == nullptr || hmtx == nullptr) return;
+  const uint32_t longMetrics = std::min<uint32_t>(U16At(font, *hhea, 34), glyphs);
+  if (longMetrics == 0) Malformed("hhea counts no horizontal metrics");
+  if (uint64_t{hmtx->length} < 4 * longMetrics + 2 * (glyphs - longMetrics)) {
+    Malformed("maxp counts more glyphs than the horizontal metrics hold");
+  }
 }
 
 void ReadLocations(FontData& font, const TableEntry& loca, FontTables& tables) {
@@ -144,6 +189,7 @@ FontTables ReadFontTables(FontData& font, bool withGlyphs) {
   tables.longOffsets = headReader.U16BE() != 0;
   tables.glyf = *glyf;
   ReadLocations(font, *loca, tables);
+  CheckGlyphCount(font, tables.kept, tables);
   return tables;
 }
 

@@ -48,7 +48,9 @@ struct FontTables {
 };
 
 // Reads the table directory and the cmap, and with `withGlyphs` also "head"
-// and "loca". Throws Failure(kNoFontData) for a truncated or malformed font.
+// and "loca". Throws Failure(kNoFontData) for a truncated or malformed font:
+// a table or cmap subtable past its end, or (with `withGlyphs`) a "maxp"
+// glyph count that the location table or the horizontal metrics do not hold.
 FontTables ReadFontTables(FontData& font, bool withGlyphs);
 
 }  // namespace scrivel

@@ -1,6 +1,8 @@
 #include "pdfhelp/truetype/subset_plan.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "pdfhelp/objects/byte_reader.h"
 #include "pdfhelp/objects/failure.h"
@@ -45,31 +47,75 @@ std::vector<uint16_t> SelectGlyphs(const FontTables& tables, std::string_view us
   return glyphs;
 }
 
+// The component glyphs a composite glyph refers to; none for a simple or
+// empty glyph.
+std::vector<uint16_t> ComponentsOf(FontData& font, const FontTables& tables, uint16_t glyph) {
+  std::vector<uint16_t> components;
+  const auto [start, length] = GlyphRange(tables, glyph);
+  if (length == 0) return components;
+  const std::vector<uint8_t> data = font.Read(uint64_t{tables.glyf->offset} + start, length);
+  ByteReader reader(data, kNoFontData);
+  const auto contours = static_cast<int16_t>(reader.U16BE());
+  if (contours >= 0) return components;
+  reader.Skip(8);  // bounding box
+  for (;;) {
+    const uint16_t flags = reader.U16BE();
+    const uint16_t component = reader.U16BE();
+    if (component >= tables.glyphCount()) Malformed("component glyph past the location table");
+    components.push_back(component);
+    if ((flags & kMoreComponents) == 0) break;
+    reader.Skip((flags & kArgsAreWords) != 0 ? 4 : 2);
+    if ((flags & kHasScale) != 0) {
+      reader.Skip(2);
+    } else if ((flags & kHasXYScale) != 0) {
+      reader.Skip(4);
+    } else if ((flags & kHasTwoByTwo) != 0) {
+      reader.Skip(8);
+    }
+  }
+  return components;
+}
+
 // Adds the components of the composite glyphs among `glyphs`; components of
 // components are not followed.
 void AddComponents(FontData& font, const FontTables& tables, std::vector<uint16_t>& glyphs) {
   const size_t selected = glyphs.size();
   for (size_t k = 0; k < selected; ++k) {
-    const auto [start, length] = GlyphRange(tables, glyphs[k]);
-    if (length == 0) continue;
-    const std::vector<uint8_t> data = font.Read(uint64_t{tables.glyf->offset} + start, length);
-    ByteReader reader(data, kNoFontData);
-    const auto contours = static_cast<int16_t>(reader.U16BE());
-    if (contours >= 0) continue;
-    reader.Skip(8);  // bounding box
-    for (;;) {
-      const uint16_t flags = reader.U16BE();
-      const uint16_t component = reader.U16BE();
-      if (component >= tables.glyphCount()) Malformed("component glyph past the location table");
-      glyphs.push_back(component);
-      if ((flags & kMoreComponents) == 0) break;
-      reader.Skip((flags & kArgsAreWords) != 0 ? 4 : 2);
-      if ((flags & kHasScale) != 0) {
-        reader.Skip(2);
-      } else if ((flags & kHasXYScale) != 0) {
-        reader.Skip(4);
-      } else if ((flags & kHasTwoByTwo) != 0) {
-        reader.Skip(8);
+    for (const uint16_t component : ComponentsOf(font, tables, glyphs[k])) glyphs.push_back(component);
+  }
+}
+
+// A kept composite glyph that reaches itself through kept glyphs (A uses A,
+// or A uses B uses A) would send a font reader round in circles; the glyphs
+// that are dropped become empty and end such a chain.
+void RefuseComponentCycles(FontData& font, const FontTables& tables, const std::vector<uint16_t>& kept) {
+  std::map<uint16_t, std::vector<uint16_t>> uses;
+  for (const uint16_t glyph : kept) {
+    for (const uint16_t component : ComponentsOf(font, tables, glyph)) {
+      if (std::binary_search(kept.begin(), kept.end(), component)) uses[glyph].push_back(component);
+    }
+  }
+  enum class Mark { Unseen, Open, Done };
+  std::map<uint16_t, Mark> marks;
+  for (const auto& [root, unused] : uses) {
+    if (marks[root] != Mark::Unseen) continue;
+    // Depth-first, with the path on an explicit stack: glyph and next component.
+    std::vector<std::pair<uint16_t, size_t>> path = {{root, 0}};
+    marks[root] = Mark::Open;
+    while (!path.empty()) {
+      auto& [glyph, next] = path.back();
+      const auto found = uses.find(glyph);
+      if (found == uses.end() || next == found->second.size()) {
+        marks[glyph] = Mark::Done;
+        path.pop_back();
+        continue;
+      }
+      const uint16_t component = found->second[next++];
+      const Mark mark = marks[component];
+      if (mark == Mark::Open) Malformed("a composite glyph refers to itself");
+      if (mark == Mark::Unseen) {
+        marks[component] = Mark::Open;
+        path.emplace_back(component, 0);
       }
     }
   }
@@ -84,6 +130,7 @@ SubsetPlan PlanSubset(FontData& font, const FontTables& tables, std::string_view
   AddComponents(font, tables, plan.glyphs);
   std::sort(plan.glyphs.begin(), plan.glyphs.end());
   plan.glyphs.erase(std::unique(plan.glyphs.begin(), plan.glyphs.end()), plan.glyphs.end());
+  RefuseComponentCycles(font, tables, plan.glyphs);
 
   // New locations: glyphs that are dropped become empty at the running offset.
   plan.newLocations.resize(tables.locations.size());

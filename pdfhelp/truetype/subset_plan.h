@@ -20,7 +20,8 @@ struct SubsetPlan {
 };
 
 // `used` holds "!" at the byte values the text used (indices up to its
-// length). Throws Failure(kNoFontData) for glyph data that is out of bounds.
+// length). Throws Failure(kNoFontData) for glyph data that is out of bounds
+// and for kept composite glyphs that refer to themselves, directly or not.
 SubsetPlan PlanSubset(FontData& font, const FontTables& tables, std::string_view used, CodePage page);
 
 inline uint32_t PadTo4(uint32_t length) { return (length + 3) & ~uint32_t{3}; }

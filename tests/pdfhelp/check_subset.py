@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Checks a subset font against its source with fontTools, independently of
-the library: the directory (offsets, lengths, padding), the kept glyphs
-(present and identical to the source), every other glyph empty, and the
-tables copied unchanged.
+the library: fontTools reads every table and every glyph of the subset
+(components included), the directory (offsets, lengths, padding), the kept
+glyphs (present and identical to the source), every other glyph empty, and
+the tables copied unchanged.
 
 usage: check_subset.py SUBSET SOURCE GLYPH_NAME...
 Prints "ok" and exits 0, or prints each fault and exits 1.
 """
+import io
 import struct
 import sys
 
@@ -35,10 +37,27 @@ def directory_faults(data):
     return faults
 
 
+def reading_faults(path):
+    """What stops a font reader: each table decompiled, each glyph's outline
+    resolved through its components."""
+    try:
+        font = TTFont(path, lazy=False)
+        glyf = font["glyf"]
+        for name in font.getGlyphOrder():
+            glyf[name].recalcBounds(glyf)
+        font.save(io.BytesIO())
+    except Exception as error:  # any failure is the reader's verdict
+        return ["fontTools cannot read the subset: %s: %s" % (type(error).__name__, error)]
+    return []
+
+
 def main():
     subset_path, source_path, kept = sys.argv[1], sys.argv[2], set(sys.argv[3:])
     data = open(subset_path, "rb").read()
-    faults = directory_faults(data)
+    faults = directory_faults(data) + reading_faults(subset_path)
+    if faults:
+        print("\n".join(faults))
+        sys.exit(1)
     subset = TTFont(subset_path)
     source = TTFont(source_path)
     present = set(subset.keys()) - {"GlyphOrder"}

@@ -10,6 +10,13 @@ Fonts in OUTPUT_DIR/fonts, which fontconfig finds through OUTPUT_DIR/fonts.conf:
                           B -> twice (composite of acuted + acute), C -> acuted (base + acute),
                           A, E, F simple glyphs, U+0104 (byte A5 in Windows-1250) -> base
   Scrivel Broken Test     like the composite font, with a cmap range offset past its table
+  Scrivel Self Reference Test, Scrivel Component Loop Test, Scrivel Glyph Count Test,
+  Scrivel Cmap Offset Test
+                          like the composite font, with "acuted" using itself; with "acuted"
+                          using "twice" (which uses "acuted"); with maxp counting 65535 glyphs;
+                          with the first cmap record's subtable past the table
+  Scrivel Thirty-One Letters Test
+                          a simple font whose family name is 31 characters long
 Malformed fonts, read by path only (in OUTPUT_DIR/malformed):
   cmap_past_end.ttf, loca_past_glyf.ttf, component_past_end.ttf, truncated.ttf, directory_past_end.ttf
 """
@@ -119,17 +126,52 @@ def main():
         start, = struct.unpack_from(">H", data, loca + 4 * 2)
         struct.pack_into(">H", data, glyf + start * 2 + 10 + 2, 999)
 
+    def glyph_at(data, tables, index):
+        loca, _, _ = tables["loca"]
+        glyf, _, _ = tables["glyf"]
+        start, = struct.unpack_from(">H", data, loca + 2 * index)
+        return glyf + start * 2
+
+    acuted, twice = 3, 4
+
+    def self_reference(data, tables):
+        # acuted's first component (base) becomes acuted itself
+        struct.pack_into(">H", data, glyph_at(data, tables, acuted) + 10 + 2, acuted)
+
+    def component_loop(data, tables):
+        # twice uses acuted; acuted's first component becomes twice
+        struct.pack_into(">H", data, glyph_at(data, tables, acuted) + 10 + 2, twice)
+
+    def glyph_count(data, tables):
+        offset, _, _ = tables["maxp"]
+        struct.pack_into(">H", data, offset + 4, 65535)
+
+    def cmap_offset(data, tables):
+        # the first record (Unicode platform, not read for the character map)
+        offset, _, _ = tables["cmap"]
+        struct.pack_into(">I", data, offset + 4 + 4, 0xFFFF0000)
+
     def directory_past_end(data, tables):
         _, _, entry = tables["glyf"]
         struct.pack_into(">I", data, entry + 12, 0x7FFFFFF0)
 
     patched(composite_path, os.path.join(bad, "cmap_past_end.ttf"), cmap_past_end)
-    # The same fault behind a face name, for the exported entry.
-    broken_path = os.path.join(bad, "broken_source.ttf")
-    build(broken_path, "Scrivel Broken Test", parts,
-          {0x41: "A", 0x42: "twice", 0x43: "acuted", 0x45: "E", 0x104: "base"})
-    patched(broken_path, os.path.join(out, "broken.ttf"), cmap_past_end)
-    os.remove(broken_path)
+
+    # Faults behind a face name, for the exported entry: the composite font
+    # under another family name, patched.
+    def installed_fault(family, name, patch):
+        source = os.path.join(bad, "source_" + name)
+        build(source, family, parts, {0x41: "A", 0x42: "twice", 0x43: "acuted", 0x45: "E", 0x104: "base"})
+        patched(source, os.path.join(out, name), patch)
+        os.remove(source)
+
+    installed_fault("Scrivel Broken Test", "broken.ttf", cmap_past_end)
+    installed_fault("Scrivel Self Reference Test", "self_reference.ttf", self_reference)
+    installed_fault("Scrivel Component Loop Test", "component_loop.ttf", component_loop)
+    installed_fault("Scrivel Glyph Count Test", "glyph_count.ttf", glyph_count)
+    installed_fault("Scrivel Cmap Offset Test", "cmap_offset.ttf", cmap_offset)
+    build(os.path.join(out, "thirty_one.ttf"), "Scrivel Thirty-One Letters Test",
+          {".notdef": box(0, 0, 500, 700), "A": box(0, 0, 400, 700)}, {0x41: "A"})
     patched(composite_path, os.path.join(bad, "loca_past_glyf.ttf"), loca_past_glyf)
     patched(composite_path, os.path.join(bad, "component_past_end.ttf"), component_past_end)
     patched(composite_path, os.path.join(bad, "directory_past_end.ttf"), directory_past_end)

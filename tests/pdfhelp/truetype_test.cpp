@@ -92,6 +92,8 @@ TEST(FontSubset, CheckedByFontTools) {
        0, ".notdef A"},
       {"symbol font: 0xF000 + byte, bytes below 32 ignored", "Scrivel Symbol Test",
        scrivel_test::FixtureFont("symbol.ttf"), "A\x1F", 1252, ".notdef A"},
+      {"a component cycle among glyphs the subset drops", "Scrivel Self Reference Test",
+       scrivel_test::FixtureFont("self_reference.ttf"), "A", 1252, ".notdef A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,31 +149,43 @@ TEST(FontSubset, WholeFontIsTheFontFile) {
 }
 
 TEST(FontSubset, Errors) {
-  TempDir dir;
   int values[300] = {};
-  const std::string used = Used("A");
   const struct {
     const char* name;
     const char* face;
     int type;
-    std::string subsetPath;
+    std::string used;
+    bool subsetFolderExists;
     int expected;
   } cases[] = {
-      {"embedding forbidden: subset", "Scrivel Forbidden Test", 8, dir.Path("s.ttf"), -500},
-      {"embedding forbidden: whole font", "Scrivel Forbidden Test", 9, dir.Path("s.ttf"), -500},
-      {"subset file cannot be created", "DejaVu Sans", 8, dir.Path("no/dir/s.ttf"), -666},
+      {"embedding forbidden: subset", "Scrivel Forbidden Test", 8, "A", true, -500},
+      {"embedding forbidden: whole font", "Scrivel Forbidden Test", 9, "A", true, -500},
+      {"subset file cannot be created", "DejaVu Sans", 8, "A", false, -666},
       // The flag needs no lookup, so only the subset meets the fault.
-      {"cmap lookup past its table: flag", "Scrivel Broken Test", 7, dir.Path("s.ttf"), 32},
-      {"cmap lookup past its table: subset", "Scrivel Broken Test", 8, dir.Path("s.ttf"), -666},
+      {"cmap lookup past its table: flag", "Scrivel Broken Test", 7, "A", true, 32},
+      {"cmap lookup past its table: subset", "Scrivel Broken Test", 8, "A", true, -666},
+      // Subsets a font reader could not read: a kept composite glyph using
+      // itself, two kept composites using each other, a glyph count the
+      // location table does not hold, a cmap subtable past the table.
+      {"composite glyph using itself", "Scrivel Self Reference Test", 8, "C", true, -666},
+      {"composite glyph through a first-level component", "Scrivel Self Reference Test", 8, "B", true, -666},
+      {"two composite glyphs using each other", "Scrivel Component Loop Test", 8, "B", true, -666},
+      {"maxp counts 65535 glyphs", "Scrivel Glyph Count Test", 8, "A", true, -666},
+      {"cmap record past the table", "Scrivel Cmap Offset Test", 8, "A", true, -666},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(getFParam(dir.Path("out").c_str(), c.face, 72, 0, 0, c.type, values, used.c_str(), 1252,
-                        c.subsetPath.c_str()),
+    TempDir dir;
+    const std::string subsetPath = dir.Path(c.subsetFolderExists ? "s.ttf" : "no/dir/s.ttf");
+    EXPECT_EQ(getFParam(dir.Path("out").c_str(), c.face, 72, 0, 0, c.type, values, Used(c.used).c_str(), 1252,
+                        subsetPath.c_str()),
               c.expected);
+    if (c.expected < 0) {
+      EXPECT_FALSE(scrivel_test::FileExists(dir.Path("out"))) << "nothing written";
+      EXPECT_FALSE(scrivel_test::FileExists(subsetPath)) << "no subset written";
+    }
   }
-  EXPECT_EQ(getFParam(dir.Path("out").c_str(), "Scrivel Forbidden Test", 72, 0, 0, 1, values, used.c_str(), 1252, ""),
-            0)
+  EXPECT_EQ(getFParam("", "Scrivel Forbidden Test", 72, 0, 0, 1, values, "", 1252, ""), 0)
       << "metrics of a font that may not be embedded are fine";
 }
 
@@ -226,10 +240,43 @@ TEST(FontMetrics, FontRequest) {
   EXPECT_EQ(scrivel::MakeFontRequest(screen, longName, 10, false, false).face, longName.substr(0, 31));
 }
 
-TEST(FontMetrics, FontsubRealisesFaces) {
-  EXPECT_EQ(fontsub("DejaVu Sans"), 0);
-  EXPECT_EQ(fontsub("Liberation Serif"), 0);
-  EXPECT_EQ(fontsub("A face name that is far longer than thirty-one characters"), 0);
+TEST(FontMetrics, OnlyInstalledFacesAreRealised) {
+  // A face is realised when fontconfig matches it by family, directly or
+  // through the metric-compatible family it names for it; never by the
+  // fallback font it offers for a face that is not installed.
+  const std::string thirtyOne = "Scrivel Thirty-One Letters Test";
+  const struct {
+    std::string face;
+    bool installed;
+  } cases[] = {
+      {"DejaVu Sans", true},
+      {"Liberation Serif", true},
+      {"liberation serif", true},
+      {"Arial", true},  // Liberation Sans
+      {"Times New Roman", true},  // Liberation Serif
+      {thirtyOne, true},
+      {thirtyOne + " and more", true},  // cut to 31 characters
+      {"", true},  // the default font
+      {"No Such Face", false},
+      {"Scrivel Thirty-One Letters", false},
+      {"A face name that is far longer than thirty-one characters", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    const int expected = c.installed ? 0 : -1;
+    EXPECT_EQ(fontsub(c.face.c_str()), expected);
+    int values[3 + 3 * 8] = {};
+    EXPECT_EQ(ww("abc", c.face.c_str(), 10, 0, 0, 1000, values, 0), c.installed ? 1 : -1);
+    int widths[256] = {};
+    for (const int type : {0, 1, 7}) {
+      const int result = getFParam("", c.face.c_str(), 10, 0, 0, type, widths, "", 1252, "");
+      if (c.installed) {
+        EXPECT_GE(result, 0) << "type " << type;
+      } else {
+        EXPECT_EQ(result, -1) << "type " << type;
+      }
+    }
+  }
 }
 
 // Fonts with faults the reader must catch: each fails with -666 and never
