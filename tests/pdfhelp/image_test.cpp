@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "pdfhelp/scrivel.h"
@@ -296,6 +297,13 @@ TEST(Image, MalformedImagesAreRejected) {
     Put32(b, at, value);
     return b;
   };
+  // Without a palette the old reader never looked past the header fields.
+  const Bytes good24 = Encode(Pattern(4, 3, 24));
+  const auto patched24 = [&](size_t at, uint32_t value) {
+    Bytes b = good24;
+    Put32(b, at, value);
+    return b;
+  };
   const auto truncated = [](Bytes b, size_t size) {
     b.resize(size);
     return b;
@@ -306,6 +314,16 @@ TEST(Image, MalformedImagesAreRejected) {
   jpegShortSegment[5] = 2;
   Bytes jpegNoMarker = jpeg;
   jpegNoMarker[2] = 0x12;
+  // The frame header: FF C0, length (2), precision (1), height (2), width (2), components (1).
+  const uint8_t startOfFrame[] = {0xFF, 0xC0};
+  const auto frame = static_cast<size_t>(
+      std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame)) - jpeg.begin());
+  ASSERT_LT(frame, jpeg.size());
+  const auto jpegFrame = [&](size_t field, const Bytes& bytes) {
+    Bytes b = jpeg;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(frame + field));
+    return b;
+  };
 
   const struct {
     const char* name;
@@ -326,11 +344,29 @@ TEST(Image, MalformedImagesAreRejected) {
       {"compressed", patched(30, 1)},
       {"small info header", patched(14, 12)},
       {"pixel offset past the end", patched(10, 0xFFFFFFF0)},
+      {"pixel offset 0", patched(10, 0)},
+      {"pixel offset 0, 24 bits", patched24(10, 0)},
+      // The palette ends where the pixels start; the pixels name colours past it.
+      {"palette cut short by the pixels", patched(10, 54 + 16), true},
+      {"header size 0xFFFFFFFF, 24 bits", patched24(14, 0xFFFFFFFF)},
+      {"2^31-1 palette colours", patched(46, 0x7FFFFFFF)},
+      {"2^31-1 palette colours, 24 bits", patched24(46, 0x7FFFFFFF)},
+      {"257 colours in an 8-bit palette", patched(46, 257)},
       {"JPEG marker only", {0xFF, 0xD8}},
       {"JPEG cut before its frame", truncated(jpeg, 25)},
       {"JPEG frame cut off", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08}},
       {"JPEG segment length below 3", jpegShortSegment},
       {"JPEG without marker", jpegNoMarker},
+      {"JPEG of 0 x 0", jpegFrame(5, {0, 0, 0, 0})},
+      {"JPEG of 80 x 0", jpegFrame(5, {0, 0})},
+      {"JPEG of 65535 x 65535", jpegFrame(5, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"JPEG with 0 components", jpegFrame(9, {0})},
+      {"JPEG with 0 components, length to match", jpegFrame(2, {0, 8, 8, 0, 60, 0, 80, 0})},
+      {"JPEG with 255 components", jpegFrame(9, {255})},
+      {"lossless JPEG", jpegFrame(1, {0xC3})},
+      {"arithmetic-coded JPEG", jpegFrame(1, {0xC9})},
+      {"JPEG cut inside its scan", truncated(jpeg, jpeg.size() - 100)},
+      {"JPEG without its end marker", truncated(jpeg, jpeg.size() - 2)},
   };
   for (const auto& c : corpus) {
     SCOPED_TRACE(c.name);
@@ -339,8 +375,43 @@ TEST(Image, MalformedImagesAreRejected) {
     unsigned short width = 0;
     unsigned short height = 0;
     EXPECT_EQ(dobmp(dir.Path("image").c_str(), dir.Path("out").c_str(), 1, &width, &height, 0, 0, ""), -1);
+    EXPECT_FALSE(scrivel_test::FileExists(dir.Path("out"))) << "nothing written";
     EXPECT_EQ(dobmp(dir.Path("image").c_str(), "", 1, &width, &height, 0, 0, ""), c.headerReadable ? 0 : -1);
   }
+}
+
+// JPEG structures a DCT decoder takes stay accepted: several scans
+// (progressive), restart markers, stuffed and fill bytes inside a scan.
+TEST(Image, JpegStructuresAreWalkedToTheirEnd) {
+  const Bytes restarts = {0xFF, 0xD8,                                                              // start of image
+                          0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x02, 0x00, 0x03, 0x01, 0x01, 0x11, 0x00,  // 3 x 2, 1 colour
+                          0xFF, 0xDD, 0x00, 0x04, 0x00, 0x01,                                    // restart interval
+                          0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00,            // scan header
+                          0x12, 0xFF, 0x00, 0xFF, 0xD0, 0x34, 0xFF, 0xFF, 0xD1, 0x56,            // data
+                          0xFF, 0xD9};
+  TempDir dir;
+  WriteFile(dir.Path("restarts.jpg"), restarts);
+  unsigned short width = 0;
+  unsigned short height = 0;
+  EXPECT_EQ(dobmp(dir.Path("restarts.jpg").c_str(), "", 1, &width, &height, 0, 0, ""), 0);
+  EXPECT_EQ(width, 3);
+  EXPECT_EQ(height, 2);
+
+  if (!scrivel_test::HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils are not installed";
+  WriteFile(dir.Path("in.bmp"), Encode(Pattern(40, 30, 24)));
+  const int length = dobmp(dir.Path("in.bmp").c_str(), dir.Path("bmp").c_str(), 6, nullptr, nullptr, 0, 0, "");
+  ASSERT_GT(length, 0);
+  WriteFile(dir.Path("image.pdf"), WrapInPdf(ReadFile(dir.Path("bmp")), length, 40, 30));
+  int status = 0;
+  RunCommand("pdftoppm -jpeg -jpegopt progressive=y -r 72 -singlefile " + dir.Path("image.pdf") + " " +
+                 dir.Path("progressive"),
+             &status);
+  ASSERT_EQ(status, 0);
+  const Bytes progressive = ReadFile(dir.Path("progressive.jpg"));
+  EXPECT_EQ(dobmp(dir.Path("progressive.jpg").c_str(), dir.Path("out").c_str(), 1, &width, &height, 0, 0, ""),
+            static_cast<int>(progressive.size()));
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
 }
 
 }  // namespace
