@@ -71,6 +71,36 @@ TEST(Demo, EncryptedPdfOpensWithEitherPasswordOnly) {
   EXPECT_EQ(ReadFile(dir.Path("img-001.jpg")), ReadFile(scrivel_test::DataPath("photo.jpg")));
 }
 
+TEST(Demo, TextFromTheTerminalIsUtf8) {
+  if (!HavePoppler()) GTEST_SKIP() << "qpdf or poppler-utils are not installed";
+  TempDir dir;
+  const std::string pdf = Demo(dir, "--text " + Quote("Loon \xE2\x82\xAC Zo\xC3\xAB"));
+  const std::string text = RunCommand("pdftotext " + Quote(pdf) + " -");
+  EXPECT_NE(text.find("Loon \xE2\x82\xAC Zo\xC3\xAB"), std::string::npos) << text;
+
+  // Text Windows-1252 cannot hold, bytes that are not UTF-8 and a face that
+  // is not installed are refused, and no PDF is written.
+  const struct {
+    const char* name;
+    std::string options;
+    std::string message;
+  } refused[] = {
+      {"a snowman", "--text " + Quote("sneeuwpop \xE2\x98\x83"), "--text holds a character"},
+      {"Windows-1252 bytes", "--text " + Quote("Zo\xEB"), "--text holds a character"},
+      {"a face that is not installed", "--face " + Quote("No Such Face"), "No Such Face cannot be realised"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    int status = 0;
+    const std::string output = RunCommand(std::string(PDFHELP_DEMO) + " " + c.options + " " +
+                                              Quote(dir.Path("refused.pdf")) + " 2>&1",
+                                          &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_FALSE(scrivel_test::FileExists(dir.Path("refused.pdf")));
+  }
+}
+
 TEST(Demo, EncryptedWithOwnerPasswordOnly) {
   if (!HavePoppler()) GTEST_SKIP() << "qpdf or poppler-utils are not installed";
   TempDir dir;

@@ -5,15 +5,19 @@
  * JPEG file, and optionally RC4-40 encryption with user and owner passwords.
  *
  * usage: pdfdemo [options] OUTPUT.pdf
- *   --face NAME        font face (default "DejaVu Sans")
+ *   --face NAME        font face (default "DejaVu Sans"; UTF-8)
  *   --bmp FILE         bitmap image (default: a generated 24-bit logo)
  *   --jpeg FILE        JPEG image (none by default)
  *   --user PASSWORD    encrypt; the password that opens the document
  *   --owner PASSWORD   encrypt; the password for full rights
  *   --id HEX32         the file identifier (default from time and process)
- *   --text TEXT        the paragraph (Windows-1252)
+ *   --text TEXT        the paragraph (UTF-8, as the terminal gives it)
+ * The library takes Windows-1252, so the face and the text are converted;
+ * a character Windows-1252 does not hold is refused, not replaced.
  * Exit status 0 on success, 1 with a message on standard error otherwise.
  */
+#include <errno.h>
+#include <iconv.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -150,6 +154,26 @@ static void defaultId(unsigned char *id) {
   }
 }
 
+/* Converts UTF-8 text to Windows-1252 into out (size bytes, NUL-terminated).
+ * 0 on success; otherwise a message names the option. */
+static int toWindows1252(const char *option, const char *text, char *out, size_t size) {
+  iconv_t cd = iconv_open("WINDOWS-1252", "UTF-8");
+  char *in = (char *)text;
+  size_t inLeft = strlen(text), outLeft = size - 1;
+  char *at = out;
+  size_t converted;
+  if (cd == (iconv_t)-1) return fail("cannot convert %s from UTF-8 to Windows-1252", option);
+  converted = iconv(cd, &in, &inLeft, &at, &outLeft);
+  iconv_close(cd);
+  if (converted == (size_t)-1) {
+    if (errno == E2BIG) return fail("%s is too long", option);
+    return fail("%s holds a character that Windows-1252 does not have, or is not UTF-8 (at byte %d)", option,
+                (int)(in - text) + 1);
+  }
+  *at = '\0';
+  return 0;
+}
+
 /* Appends "(escaped text) Tj" for the text to the content buffer. */
 static void showText(char *content, size_t *used, const char *text, char *usedChars) {
   char escaped[2048];
@@ -176,6 +200,7 @@ int main(int argc, char **argv) {
   char temp[] = "/tmp/pdfdemo-XXXXXX";
   char path[4200], fontStream[4200], subsetPath[4200], bmpStream[4200], jpegStream[4200], logoPath[4200];
   char usedChars[257];
+  char faceText[1024], paragraphText[1001];
   int widths[256], metrics[8], lines[3 + 3 * 1024];
   int firstChar, lastChar, flags, fontLength, bmpLength, jpegLength = 0, lineCount;
   unsigned short bmpW, bmpH, jpegW = 0, jpegH = 0;
@@ -202,7 +227,10 @@ int main(int argc, char **argv) {
                      "[--id HEX32] [--text TEXT] OUTPUT.pdf");
   }
   if (outPath == NULL) return fail("no output file given");
-  if (strlen(paragraph) > 1000) return fail("the text is too long");
+  if (toWindows1252("--face", face, faceText, sizeof faceText) != 0) return 1;
+  if (toWindows1252("--text", paragraph, paragraphText, sizeof paragraphText) != 0) return 1;
+  face = faceText;
+  paragraph = paragraphText;
   if (!haveId) defaultId(id);
   if (mkdtemp(temp) == NULL) return fail("cannot make a temporary folder");
   pdf.tempDir = temp;
