@@ -13,6 +13,8 @@ constexpr std::array<const char*, 10> kKeptTags = {"head", "hhea", "loca", "maxp
                                                    "prep", "glyf", "hmtx", "fpgm", "cmap"};
 constexpr uint32_t kCollectionTag = 0x74746366;  // "ttcf"
 constexpr size_t kHeadIndexToLocFormat = 50;
+constexpr uint32_t kMaxpNumGlyphs = 4;
+constexpr uint32_t kHheaNumberOfHMetrics = 34;
 constexpr uint16_t kPlatformWindows = 3;
 constexpr uint16_t kEncodingSymbol = 0;
 constexpr uint16_t kEncodingUnicodeBmp = 1;
@@ -108,27 +110,27 @@ void ReadCharacterMap(FontData& font, const TableEntry& cmap, FontTables& tables
                                      std::move(rangeOffsets), std::move(glyphIds));
 }
 
-uint16_t U16At(FontData& font, const TableEntry& table, size_t offset) {
-  const std::vector<uint8_t> bytes = font.Read(table.offset, table.length);
-  ByteReader reader(bytes, kNoFontData);
-  reader.Seek(offset);
-  return reader.U16BE();
+// The 2-byte field at offset in a table.
+uint16_t U16At(FontData& font, const TableEntry& table, uint32_t offset) {
+  if (table.length < 2 || offset > table.length - 2) Malformed("a table is too short for its fields");
+  const std::vector<uint8_t> bytes = font.Read(uint64_t{table.offset} + offset, 2);
+  return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
 }
 
 // The glyph count of "maxp" must agree with the location table and the
 // horizontal metrics, which the subset keeps as they are: a font reader takes
 // the count from "maxp" and reads that many entries from each.
-void CheckGlyphCount(FontData& font, const std::vector<TableEntry>& kept, const FontTables& tables) {
-  const TableEntry* maxp = Find(kept, "maxp");
+void CheckGlyphCount(FontData& font, const FontTables& tables) {
+  const TableEntry* maxp = Find(tables.kept, "maxp");
   if (maxp == nullptr) Malformed("the font has no maxp table");
-  const uint32_t glyphs = U16At(font, *maxp, 4);
+  const uint32_t glyphs = U16At(font, *maxp, kMaxpNumGlyphs);
   if (glyphs == 0 || tables.locations.size() < glyphs + 1) {
     Malformed("maxp counts more glyphs than the location table holds");
   }
-  const TableEntry* hhea = Find(kept, "hhea");
-  const TableEntry* hmtx = Find(kept, "hmtx");
+  const TableEntry* hhea = Find(tables.kept, "hhea");
+  const TableEntry* hmtx = Find(tables.kept, "hmtx");
   if (hhea == nullptr || hmtx == nullptr) return;
-  const uint32_t longMetrics = std::min<uint32_t>(U16At(font, *hhea, 34), glyphs);
+  const uint32_t longMetrics = std::min<uint32_t>(U16At(font, *hhea, kHheaNumberOfHMetrics), glyphs);
   if (longMetrics == 0) Malformed("hhea counts no horizontal metrics");
   if (uint64_t{hmtx->length} < 4 * longMetrics + 2 * (glyphs - longMetrics)) {
     Malformed("maxp counts more glyphs than the horizontal metrics hold");
@@ -189,7 +191,7 @@ FontTables ReadFontTables(FontData& font, bool withGlyphs) {
   tables.longOffsets = headReader.U16BE() != 0;
   tables.glyf = *glyf;
   ReadLocations(font, *loca, tables);
-  CheckGlyphCount(font, tables.kept, tables);
+  CheckGlyphCount(font, tables);
   return tables;
 }
 
