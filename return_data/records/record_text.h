@@ -44,12 +44,12 @@ class RecordTextError : public std::runtime_error {
 
 // The fixed-point form of an amount or a date ("1234.560000000000000000").
 std::string FormatFixed18(Currency amount);
+std::string FormatFixed18(Date date);
 
 // Whether the amount reads back unchanged from its stored form. Sixteen
 // significant digits hold every amount below 10^12 euros; above that the
 // decimals are rounded away, and near the top of the Currency range the
 // rounded form no longer fits when read.
 bool StoresExactly(Currency amount);
-std::string FormatFixed18(Date date);
 
 }  // namespace tavinor::rovena

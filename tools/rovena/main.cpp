@@ -289,8 +289,9 @@ int Build(const Options& options, const Messages& messages) {
   try {
     automation::Call(save, "CommitHeldSave");
   } catch (const automation::Error& e) {
-    throw std::runtime_error(std::string("the message was written, but the return could not be stored: ") +
-                             e.what());
+    // The answer is out already: no second one on standard output.
+    std::fprintf(stderr, "rovena: the message was written, but the return could not be stored: %s\n", e.what());
+    return kFailure;
   }
   return 0;
 }
