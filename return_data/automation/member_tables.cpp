@@ -30,6 +30,17 @@ const InterfaceDescription& IRovenaXtd::members() {
   return description;
 }
 
+const InterfaceDescription& IRovenaSaveControl::members() {
+  static const InterfaceDescription description(
+      "IRovenaSaveControl", IRovenaSaveControl::iid, "Delivery before storing for Rovena Object",
+      {
+          Property("HoldSave", 1, &IRovenaSaveControl::get_HoldSave, &IRovenaSaveControl::put_HoldSave),
+          Method("CommitHeldSave", 2, &IRovenaSaveControl::CommitHeldSave),
+          Method("DiscardHeldSave", 3, &IRovenaSaveControl::DiscardHeldSave),
+      });
+  return description;
+}
+
 const InterfaceDescription& ILAWerknemer::members() {
   static const InterfaceDescription description(
       "ILAWerknemer", ILAWerknemer::iid, "Dispatch interface for LAWerknemer Object",

@@ -319,3 +319,17 @@ struct IRovenaXtd : IDispatch {
   virtual HRESULT get_Correcties(BSTR* value) = 0;
   virtual HRESULT put_Correcties(BSTR value) = 0;
 };
+
+// A second interface of RovenaXtd, for a client that must deliver the
+// message before the return may be kept (the rovena command line writes it
+// to its output first). With HoldSave true, reading Xml saves the return in
+// a transaction that stays open: CommitHeldSave keeps it, DiscardHeldSave or
+// releasing the object undoes it, and BerichtID then reads its earlier value
+// again. The payroll program's interface above is unchanged.
+struct IRovenaSaveControl : IDispatch {
+  AUTOMATION_INTERFACE("{80058E2D-1A2D-4EA8-BD1F-03665D4672D2}")
+  virtual HRESULT get_HoldSave(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_HoldSave(VARIANT_BOOL value) = 0;
+  virtual HRESULT CommitHeldSave() = 0;
+  virtual HRESULT DiscardHeldSave() = 0;
+};

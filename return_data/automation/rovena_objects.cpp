@@ -5,6 +5,7 @@
 
 #include "return_data/records/date_text.h"
 #include "return_data/records/diagnostic_log.h"
+#include "return_data/records/record_text.h"
 #include "return_data/store/store.h"
 #include "return_message/assembly/maak_bericht.h"
 
@@ -34,6 +35,16 @@ int32_t WholeNumberOr0(const Text& text) {
 }
 
 }  // namespace
+
+void automation_values::FromAutomation(CY v, Currency& field) {
+  const Currency amount = automation::FromCy(v);
+  if (!StoresExactly(amount)) {
+    throw std::range_error("Het bedrag " + amount.ToString() +
+                           " kan niet exact worden bewaard: boven 1000000000000 euro passen de "
+                           "decimalen niet in de aangifteopslag");
+  }
+  field = amount;
+}
 
 void LogDateLine(const char* prefix, Date value) {
   if (LogActive()) WriteLog(std::string(prefix) + FormatDayMonthYear(value, "-"));
@@ -91,6 +102,7 @@ HRESULT TRovena::get_Xml(BSTR* value) {
   if (!value) return E_POINTER;
   *value = nullptr;  // the empty text, should the build fail
   return GuardReportingCrash(kCrashProgram, [&] {
+    if (!record().Store().HasHeldSave()) id_before_held_save_ = record().BerichtID;
     const Text xml = return_message::MaakBericht(record());
     *value = AllocBstr(std::u16string_view(xml));
   });
@@ -114,6 +126,35 @@ HRESULT TRovena::get_Correcties(BSTR* value) {
   *value = nullptr;
   return GuardReportingCrash(kCrashProgram,
                              [&] { *value = AllocBstr(std::u16string_view(record().Correcties)); });
+}
+
+HRESULT TRovena::get_HoldSave(VARIANT_BOOL* value) {
+  if (!value) return E_POINTER;
+  return Guard([&] { *value = record().Store().HoldsSaves() ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+HRESULT TRovena::put_HoldSave(VARIANT_BOOL value) {
+  return Guard([&] { record().Store().HoldSaves(value != 0); });
+}
+
+HRESULT TRovena::CommitHeldSave() {
+  return Guard([&] {
+    const bool held = record().Store().HasHeldSave();
+    try {
+      record().Store().CommitHeldSave();
+    } catch (...) {
+      if (held) record().BerichtID = id_before_held_save_;  // the save was undone
+      throw;
+    }
+  });
+}
+
+HRESULT TRovena::DiscardHeldSave() {
+  return Guard([&] {
+    if (!record().Store().HasHeldSave()) return;
+    record().Store().DiscardHeldSave();
+    record().BerichtID = id_before_held_save_;
+  });
 }
 
 }  // namespace tavinor::rovena

@@ -45,7 +45,9 @@ inline void FromAutomation(int32_t v, uint32_t& field) { field = static_cast<uin
 // Any non-zero value means true.
 inline void FromAutomation(VARIANT_BOOL v, bool& field) { field = v != 0; }
 inline void FromAutomation(double v, double& field) { field = v; }
-inline void FromAutomation(CY v, Currency& field) { field = automation::FromCy(v); }
+// An amount the store could not read back exactly is refused: it would
+// break the next period's build or make a correction out of nothing.
+void FromAutomation(CY v, Currency& field);
 inline void FromAutomation(BSTR v, Text& field) { field = Text(automation::View(v)); }
 
 }  // namespace automation_values
@@ -56,8 +58,8 @@ void LogDateLine(const char* prefix, Date value);
 // What every Rovena class shares: the record it forwards to, and gets and
 // puts of record fields. Derived names kProgId (the error source) and
 // kWithoutRecord (the error of an object that has no record).
-template <class Derived, class Interface, class Record>
-class RecordObject : public automation::ServerObject<Derived, Interface> {
+template <class Derived, class Interface, class Record, class... More>
+class RecordObject : public automation::ServerObject<Derived, Interface, More...> {
  public:
   explicit RecordObject(std::shared_ptr<Record> record) : record_(std::move(record)) {}
 
@@ -407,7 +409,7 @@ class TLAWerknemer final : public RecordObject<TLAWerknemer, ILAWerknemer, TLA_W
   HRESULT AddNominatief(ILANominatief** value) override;
 };
 
-class TRovena final : public RecordObject<TRovena, IRovenaXtd, TLA_Aangifte> {
+class TRovena final : public RecordObject<TRovena, IRovenaXtd, TLA_Aangifte, IRovenaSaveControl> {
  public:
   static constexpr const char* kProgId = "Rovena.RovenaXtd";
   static constexpr const char* kWithoutRecord = "Dit RovenaXtd-object heeft geen aangifte";
@@ -442,6 +444,15 @@ class TRovena final : public RecordObject<TRovena, IRovenaXtd, TLA_Aangifte> {
   // A failure goes to the crash reporter, as for Xml.
   HRESULT get_Correcties(BSTR* value) override;
   HRESULT put_Correcties(BSTR value) override { return Put(value, &TLA_Aangifte::Correcties); }
+
+  HRESULT get_HoldSave(VARIANT_BOOL* value) override;
+  HRESULT put_HoldSave(VARIANT_BOOL value) override;
+  HRESULT CommitHeldSave() override;
+  HRESULT DiscardHeldSave() override;
+
+ private:
+  // BerichtID before the held save, for DiscardHeldSave to put back.
+  int32_t id_before_held_save_ = 0;
 };
 
 }  // namespace tavinor::rovena

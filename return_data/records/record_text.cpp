@@ -657,6 +657,11 @@ std::string FormatFixed18(Currency amount) {
   return FixedForm(number);
 }
 
+bool StoresExactly(Currency amount) {
+  Currency back;
+  return ParseCurrency(FormatFixed18(amount), back) && back == amount;
+}
+
 std::string FormatFixed18(Date date) {
   if (!std::isfinite(date)) throw std::invalid_argument("datum is geen eindig getal");
   if (date == 0) return FixedForm(DecimalDigits{false, "", 0});

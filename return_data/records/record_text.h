@@ -46,4 +46,10 @@ class RecordTextError : public std::runtime_error {
 std::string FormatFixed18(Currency amount);
 std::string FormatFixed18(Date date);
 
+// Whether the amount reads back unchanged from its stored form. Sixteen
+// significant digits hold every amount below 10^12 euros; above that the
+// decimals are rounded away, and near the top of the Currency range the
+// rounded form no longer fits when read.
+bool StoresExactly(Currency amount);
+
 }  // namespace tavinor::rovena

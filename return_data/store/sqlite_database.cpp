@@ -3,12 +3,38 @@
 #include <sqlite3.h>
 
 #include <utility>
+#include <vector>
 
 namespace tavinor::rovena {
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(a.size())) == 0;
+}
+
+// A write that failed half-way (a full disk) puts SQLite's pager of that file
+// in an error state that leaves the journal for the next open. The next read
+// on this connection finds that journal hot and rolls it back, so one small
+// read of each attached file does it at once.
+void RollBackLeftovers(sqlite3* db) noexcept {
+  if (db == nullptr || sqlite3_get_autocommit(db) == 0) return;
+  std::vector<std::string> schemas;
+  sqlite3_stmt* list = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA database_list", -1, &list, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(list) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
+      if (name != nullptr && std::string_view(name) != "temp") schemas.emplace_back(name);
+    }
+  }
+  sqlite3_finalize(list);
+  for (const std::string& schema : schemas) {
+    std::string sql = "SELECT count(*) FROM \"";
+    for (const char c : schema) sql += c == '"' ? std::string("\"\"") : std::string(1, c);
+    sql += "\".sqlite_master";
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &read, nullptr) == SQLITE_OK) sqlite3_step(read);
+    sqlite3_finalize(read);
+  }
 }
 
 }  // namespace
@@ -58,6 +84,8 @@ bool SqliteStatement::Step() {
   if (result == SQLITE_DONE) return false;
   const std::string message = std::string("Databasefout: ") + sqlite3_errmsg(db_);
   sqlite3_reset(statement_);
+  // A failed write outside a transaction of ours: SQLite has ended its own.
+  if (sqlite3_get_autocommit(db_) != 0) RollBackLeftovers(db_);
   throw StoreError(message);
 }
 
@@ -139,6 +167,8 @@ int64_t SqliteDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(
 
 int64_t SqliteDatabase::Changes() const { return sqlite3_changes64(db_); }
 
+void SqliteDatabase::RollBackLeftovers() noexcept { tavinor::rovena::RollBackLeftovers(db_); }
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) { db_.Execute("BEGIN IMMEDIATE"); }
 
 SqliteTransaction::~SqliteTransaction() {
@@ -148,6 +178,7 @@ SqliteTransaction::~SqliteTransaction() {
   } catch (const StoreError&) {
     // SQLite may already have rolled back after the failure; nothing is left to undo.
   }
+  db_.RollBackLeftovers();
 }
 
 void SqliteTransaction::Commit() {

@@ -77,6 +77,12 @@ class SqliteDatabase {
   SqliteStatement Prepare(std::string_view sql);
   int64_t LastInsertId() const;
   int64_t Changes() const;
+  // After a failed write SQLite may leave a table file's journal behind, to
+  // be rolled back by whoever opens the file next; meanwhile the journal and
+  // the pages written past the old end of the file take up the disk. Reading
+  // each attached file once rolls such a journal back now. Does nothing while
+  // a transaction is open; never throws.
+  void RollBackLeftovers() noexcept;
   sqlite3* handle() const { return db_; }
 
  private:
@@ -84,7 +90,8 @@ class SqliteDatabase {
 };
 
 // BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless Commit()
-// ran, so an exception leaves the files as they were.
+// ran, so an exception leaves the files as they were (and no journal behind:
+// see RollBackLeftovers).
 class SqliteTransaction {
  public:
   explicit SqliteTransaction(SqliteDatabase& db);

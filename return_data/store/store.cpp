@@ -310,6 +310,9 @@ struct TRovenaDM::Impl {
   // Counts this connection's changes of sent state and deletions, which make
   // earlier lookup results stale.
   uint64_t own_changes = 0;
+  // The open transaction of a held save; last, so that it ends (rolled back
+  // unless committed) before the statements and the connection go.
+  std::optional<SqliteTransaction> held;
 };
 
 std::shared_ptr<TRovenaDM> TRovenaDM::Open(const std::filesystem::path& folder) {
@@ -327,9 +330,42 @@ Text TRovenaDM::NextVolgnummer(std::u16string_view LhNr) {
 }
 
 int32_t TRovenaDM::SaveAangifte(const TLA_Aangifte& aangifte, std::u16string_view bericht) {
+  if (impl_->held) {
+    throw StoreError("Het vorige bericht is nog niet bewaard of verworpen; er kan geen nieuw bij.");
+  }
+  if (!hold_saves_) {
+    SqliteTransaction transaction(impl_->files.db());
+    const int32_t id = InsertAangifte(aangifte, bericht);
+    transaction.Commit();
+    return id;
+  }
+  impl_->held.emplace(impl_->files.db());
+  try {
+    return InsertAangifte(aangifte, bericht);
+  } catch (...) {
+    impl_->held.reset();
+    throw;
+  }
+}
+
+bool TRovenaDM::HasHeldSave() const { return impl_->held.has_value(); }
+
+void TRovenaDM::CommitHeldSave() {
+  if (!impl_->held) throw StoreError("Er wacht geen bewaard bericht op bevestiging.");
+  try {
+    impl_->held->Commit();
+  } catch (...) {
+    impl_->held.reset();
+    throw;
+  }
+  impl_->held.reset();
+}
+
+void TRovenaDM::DiscardHeldSave() noexcept { impl_->held.reset(); }
+
+int32_t TRovenaDM::InsertAangifte(const TLA_Aangifte& aangifte, std::u16string_view bericht) {
   TableFiles& files = impl_->files;
   const std::string lhnr = ToWindows1252(aangifte.LhNr);
-  SqliteTransaction transaction(files.db());
 
   SqliteStatement& insert_aangifte = impl_->insert_aangifte;
   insert_aangifte.Bind(1, aangifte.PeriodeID);
@@ -371,8 +407,6 @@ int32_t TRovenaDM::SaveAangifte(const TLA_Aangifte& aangifte, std::u16string_vie
     insert_collectief.Bind(4, RecordToText(collectief));
     insert_collectief.Run();
   }
-
-  transaction.Commit();
   return static_cast<int32_t>(id);
 }
 

@@ -36,8 +36,25 @@ class TRovenaDM {
 
   // Stores the message and a copy of every record of the return in one
   // transaction (a failure leaves nothing of it) and returns the new id of
-  // the stored return, unsent.
+  // the stored return, unsent. While saves are held the transaction stays
+  // open, and the return is kept only by CommitHeldSave; a save while an
+  // earlier one is held throws StoreError.
   int32_t SaveAangifte(const TLA_Aangifte& aangifte, std::u16string_view bericht);
+
+  // Holding saves lets a caller deliver the message first and keep the
+  // return only once that worked: until CommitHeldSave the save can be
+  // undone (DiscardHeldSave, or closing the store), and a process killed
+  // meanwhile leaves nothing of it either. The held transaction keeps the
+  // store's write lock, so other writers wait.
+  void HoldSaves(bool hold) { hold_saves_ = hold; }
+  bool HoldsSaves() const { return hold_saves_; }
+  // Whether a held save waits for CommitHeldSave or DiscardHeldSave.
+  bool HasHeldSave() const;
+  // Throws StoreError when no save is held or the commit fails (then the
+  // save is undone).
+  void CommitHeldSave();
+  // Undoes the held save, if any.
+  void DiscardHeldSave() noexcept;
 
   // The version of a record stored by the sent returns of `LhNr` for period
   // currentPeriod - 1, from the return with the highest sequence number;
@@ -67,9 +84,12 @@ class TRovenaDM {
  private:
   struct Impl;
   explicit TRovenaDM(const std::filesystem::path& folder);
+  // The rows of one save, inside the caller's transaction.
+  int32_t InsertAangifte(const TLA_Aangifte& aangifte, std::u16string_view bericht);
 
   std::filesystem::path folder_;
   std::unique_ptr<Impl> impl_;
+  bool hold_saves_ = false;
 };
 
 // A new return whose store is the folder given; the current directory, made

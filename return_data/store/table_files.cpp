@@ -135,27 +135,39 @@ void TableFiles::OpenTable(const TableLayout& table, const std::filesystem::path
                      " van de aangifteopslag: " + why);
   };
   // The first read of a file is where a file that is no database shows.
-  std::vector<std::string> tables;
-  try {
-    SqliteStatement list = db_->Prepare("SELECT name FROM \"" + schema +
-                                        "\".sqlite_master WHERE type = 'table'");
-    while (list.Step()) tables.emplace_back(list.Bytes(0));
-  } catch (const StoreError& e) {
-    refuse(e.what());
-  }
-  bool found = false;
-  bool only_bookkeeping = true;
-  for (const std::string& name : tables) {
-    if (Lower(name) == Lower(table.name)) found = true;
-    if (name != "sqlite_sequence") only_bookkeeping = false;
-  }
-  if (!found) {
-    if (!only_bookkeeping) refuse("de tabel ontbreekt");
+  const auto table_names = [&] {
+    std::vector<std::string> tables;
+    try {
+      SqliteStatement list = db_->Prepare("SELECT name FROM \"" + schema +
+                                          "\".sqlite_master WHERE type = 'table'");
+      while (list.Step()) tables.emplace_back(list.Bytes(0));
+    } catch (const StoreError& e) {
+      refuse(e.what());
+    }
+    return tables;
+  };
+  // Whether the table is there; refuses a file that holds other tables only.
+  const auto has_table = [&](const std::vector<std::string>& tables) {
+    bool found = false;
+    bool only_bookkeeping = true;
+    for (const std::string& name : tables) {
+      if (Lower(name) == Lower(table.name)) found = true;
+      if (name != "sqlite_sequence") only_bookkeeping = false;
+    }
+    if (!found && !only_bookkeeping) refuse("de tabel ontbreekt");
+    return found;
+  };
+  if (!has_table(table_names())) {
+    // Several programs may open a new folder at once: the write lock makes
+    // them create the table one after the other, and each looks again once it
+    // holds the lock, so the later ones find the table made.
     try {
       SqliteTransaction create(*db_);
-      db_->Execute(CreateTableSql(table, schema));
-      db_->Execute("CREATE INDEX \"" + schema + "\"." + std::string(table.name) + "_zoek ON " +
-                   std::string(table.name) + " (" + std::string(table.index_columns) + ")");
+      if (!has_table(table_names())) {
+        db_->Execute(CreateTableSql(table, schema));
+        db_->Execute("CREATE INDEX IF NOT EXISTS \"" + schema + "\"." + std::string(table.name) +
+                     "_zoek ON " + std::string(table.name) + " (" + std::string(table.index_columns) + ")");
+      }
       create.Commit();
     } catch (const StoreError& e) {
       throw StoreError("Het tabelbestand " + file.string() + " kan niet worden aangemaakt: " + e.what());

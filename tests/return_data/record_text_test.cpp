@@ -125,6 +125,28 @@ TEST(return_data_record_text, FixedPointHasEighteenDecimalsAndSixteenSignificant
   EXPECT_EQ(FormatFixed18(Currency::FromRaw(-99999999999999999)), "-10000000000000.000000000000000000");
 }
 
+TEST(return_data_record_text, OnlyAmountsThatReadBackUnchangedStoreExactly) {
+  struct Case {
+    int64_t raw;
+    bool exact;
+  };
+  const Case amounts[] = {
+      {9999999999999999, true},        // 999999999999.9999: sixteen digits
+      {-9999999999999999, true},
+      {10000000000000000, true},       // 10^12 euros, no decimals
+      {10000000000000001, false},      // 1000000000000.0001
+      {1234567890123456000, true},     // 123456789012345.6: sixteen digits
+      {1234567890123456700, false},    // 123456789012345.67: seventeen
+      {9223372036854770000, true},     // 922337203685477 whole euros
+      {9223372036854775807, false},    // the top of the range rounds past it
+      {-9223372036854775807 - 1, false},
+  };
+  for (const Case& c : amounts) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(StoresExactly(Currency::FromRaw(c.raw)), c.exact);
+  }
+}
+
 TEST(return_data_record_text, LongTextsBreakEverySixtyFourCharacters) {
   struct Case {
     std::u16string value;

@@ -370,6 +370,35 @@ TEST_F(return_data_store, FailedSaveLeavesTheTablesAsTheyWere) {
   EXPECT_EQ(Save(*store, {2, {}, {2}}), 2) << "the store works on; the failed return never existed";
 }
 
+TEST_F(return_data_store, HeldSaveIsKeptOnlyWhenCommitted) {
+  const auto store = OpenStore();
+  Save(*store, {1, {}, {1}});
+  Inspector files(folder_.path());
+  const std::string before = files.Counts();
+  store->HoldSaves(true);
+
+  // Discarded, or the store closed with it held: nothing of it stays, and
+  // the id is given again.
+  EXPECT_EQ(Save(*store, {2, {{u"111111110", {2}}}, {2}}), 2);
+  EXPECT_TRUE(store->HasHeldSave());
+  EXPECT_THROW(Save(*store, {2, {}, {2}}), StoreError) << "one held save at a time";
+  store->DiscardHeldSave();
+  EXPECT_FALSE(store->HasHeldSave());
+  EXPECT_EQ(files.Counts(), before);
+  {
+    const auto other = OpenStore();
+    other->HoldSaves(true);
+    EXPECT_EQ(Save(*other, {2, {}, {2}}), 2);
+  }
+  EXPECT_EQ(files.Counts(), before);
+  EXPECT_THROW(store->CommitHeldSave(), StoreError) << "nothing held";
+
+  EXPECT_EQ(Save(*store, {2, {{u"111111110", {2}}}, {2}}), 2);
+  store->CommitHeldSave();
+  EXPECT_FALSE(store->HasHeldSave());
+  EXPECT_EQ(files.Counts(), "2|1|1|2");
+}
+
 TEST_F(return_data_store, MarkingSentAnswersWhetherTheReturnExists) {
   const auto store = OpenStore();
   EXPECT_FALSE(store->BerichtIsVerzonden(1));

@@ -310,17 +310,4 @@ int64_t DecimalToTenThousandths(std::string_view literal) {
   return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
 }
 
-bool HasDecimalFraction(std::string_view text) {
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-  const size_t point = text.find('.');
-  if (point == std::string_view::npos || point == 0) return false;
-  bool fraction = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (i == point) continue;
-    if (text[i] < '0' || text[i] > '9') return false;
-    if (i > point && text[i] != '0') fraction = true;
-  }
-  return fraction;
-}
-
 }  // namespace tavinor::rovena::cli

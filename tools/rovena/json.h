@@ -41,8 +41,4 @@ const char* KindName(JsonValue::Kind kind);
 // std::invalid_argument when it has more than four decimals or does not fit.
 int64_t DecimalToTenThousandths(std::string_view literal);
 
-// Whether the text is a plain decimal number ("-12.50") with a fraction that
-// is not zero. Never throws.
-bool HasDecimalFraction(std::string_view text);
-
 }  // namespace tavinor::rovena::cli

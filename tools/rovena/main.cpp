@@ -2,6 +2,7 @@
 // a payroll program does, from a return in JSON form.
 //
 // Exit status 0 on success, 1 on bad input or a failure, 2 on bad usage.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "platform/automation/client.h"
 #include "platform/automation/text.h"
 #include "platform/ui/message_service.h"
+#include "return_data/automation/rovena_interfaces.h"
 #include "tools/rovena/json.h"
 #include "tools/rovena/return_filler.h"
 
@@ -31,27 +33,35 @@ constexpr int kUsage = 2;
 
 constexpr const char* kUsageText = R"(usage: rovena build [FILE|-] [--json] [--db DIR]
        rovena sent ID [--db DIR]
-       rovena clear [--db DIR]
+       rovena clear --db DIR --yes
        rovena clear-periode N LHNR [--db DIR]
 
 build          reads one return as JSON (from FILE, or standard input for - or
                no FILE), fills it through Rovena's automation interfaces, has
-               the message built and stored, and writes the XML message to
-               standard output. With --json it writes
+               the message built, writes the XML message to standard output
+               and then stores the return (a failed write stores nothing).
+               With --json it writes
                {"ok": true, "BerichtID": n, "TotaalGeneraal": n,
-                "Correcties": "...", "Xml": "..."} instead.
+                "Correcties": "...", "Xml": "..."} instead, with a list
+               "warnings" before "Xml" when there are any.
 sent           marks the stored return with that BerichtID as sent: it becomes
                the reference for the corrections of later returns.
-clear          deletes every stored return, sent ones included.
+clear          deletes every stored return in DIR, sent ones included; --yes
+               confirms it.
 clear-periode  deletes the unsent returns of payroll tax number LHNR whose
                BerichtID is below N.
---db DIR       the database folder (default: the current directory).
+--db DIR       the database folder (default: the current directory). Only
+               build makes a new store; the other commands need one.
 
 The return in JSON: members of IRovenaXtd, a list "collectieven" of
 ILACollectief members and a list "werknemers" of ILAWerknemer members, each
 with a list "nominatieven" of ILANominatief members. Names are matched without
-regard to case; dates are "YYYY-MM-DD"; amounts are numbers or decimal texts
-and are taken exactly. Example:
+regard to case; each value must be of its member's kind: true or false,
+whole numbers, counts (AantSV, AantVerlU) of 0 or more, dates "YYYY-MM-DD",
+amounts as numbers or decimal texts with at most four decimals (taken
+exactly), texts. A return needs LhNr, NmIp, PeriodeID and the collective
+record of its own period; every employee a sofinr of 7 to 9 digits (one that
+fails the eleven-check is built, with a warning). Example:
 
   {"LhNr": "123456789L01", "NmIp": "Bakkerij De Korenschoof", "PeriodeID": 2,
    "collectieven": [{"PeriodeID": 2, "DatAanvTv": "2011-02-01",
@@ -111,6 +121,7 @@ struct Options {
   std::vector<std::string> arguments;
   std::optional<std::string> db;
   bool json = false;
+  bool yes = false;
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -122,6 +133,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.db = argv[++i];
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--yes") {
+      options.yes = true;
     } else if (argument.size() > 1 && argument[0] == '-' && argument != "-" &&
                !(argument[1] >= '0' && argument[1] <= '9')) {
       return std::nullopt;
@@ -132,16 +145,28 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
+// The table files of a store; opening a folder without them makes them.
+constexpr const char* kTableFiles[] = {"Aangiften.nx1", "Werknemers.nx1", "Nominatieven.nx1",
+                                       "Collectieven.nx1"};
+
+enum class Store { MayCreate, MustExist };
+
 // Opens the return object on the database folder (the server's store is
-// the current directory).
-automation::ComPtr<IDispatch> OpenReturn(const Options& options) {
-  if (options.db) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(*options.db, error)) {
-      throw std::runtime_error("database folder " + *options.db + " does not exist");
-    }
-    std::filesystem::current_path(*options.db);
+// the current directory). Only a build may make a new store there.
+automation::ComPtr<IDispatch> OpenReturn(const Options& options, Store store = Store::MustExist) {
+  const std::string folder = options.db.value_or(".");
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw std::runtime_error("database folder " + folder + " does not exist");
   }
+  if (store == Store::MustExist) {
+    for (const char* file : kTableFiles) {
+      if (!std::filesystem::exists(std::filesystem::path(folder) / file, error)) {
+        throw std::runtime_error("no return store in " + folder + ": " + file + " is missing");
+      }
+    }
+  }
+  if (options.db) std::filesystem::current_path(*options.db);
   try {
     return automation::Create<IDispatch>("Rovena.RovenaXtd");
   } catch (const automation::Error& e) {
@@ -191,10 +216,24 @@ void WriteText(std::u16string_view text, bool quoted) {
   if (quoted) std::fputc('"', stdout);
 }
 
+// Writes everything buffered for standard output and, for a file, to the
+// disk; false with errno set when that fails.
+bool OutputDelivered() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode) && fsync(STDOUT_FILENO) != 0) return false;
+  return true;
+}
+
+void WriteWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::fprintf(stderr, "rovena: warning: %s\n", warning.c_str());
+}
+
 int Build(const Options& options, const Messages& messages) {
   if (options.arguments.size() > 1) return Usage();
   const std::string file = options.arguments.empty() ? "-" : options.arguments[0];
   automation::ComPtr<IDispatch> aangifte;
+  std::vector<std::string> warnings;
   {
     JsonValue document;
     try {
@@ -202,9 +241,16 @@ int Build(const Options& options, const Messages& messages) {
     } catch (const JsonError& e) {
       throw InputError((file == "-" ? std::string("standard input") : file) + ", " + e.what());
     }
-    aangifte = OpenReturn(options);
-    FillReturn(aangifte.Get(), document);
+    aangifte = OpenReturn(options, Store::MayCreate);
+    warnings = FillReturn(aangifte.Get(), document);
   }  // the document is no longer needed while the message is built
+
+  // The return is kept only once its message has been written out: the save
+  // stays open until then, and a failed write (or a kill) undoes it.
+  const automation::ComPtr<IRovenaSaveControl> control = aangifte.As<IRovenaSaveControl>();
+  if (!control) throw std::runtime_error("this Rovena cannot hold a save until the message is written");
+  IDispatch* const save = control.Get();
+  automation::Put(save, "HoldSave", automation::Variant(true));
 
   automation::Variant message = automation::Get(aangifte.Get(), "Xml");
   if (message.type() != VT_BSTR) message = message.ChangedTo(VT_BSTR);
@@ -214,18 +260,39 @@ int Build(const Options& options, const Messages& messages) {
     throw std::runtime_error("the message could not be built" + (why.empty() ? std::string() : ": " + why) +
                              "; nothing was stored");
   }
+  WriteWarnings(warnings);
   if (!options.json) {
     WriteText(xml, false);
     if (xml.back() != u'\n') std::fputc('\n', stdout);
-    return 0;
+  } else {
+    const int32_t id = automation::Get(aangifte.Get(), "BerichtID").ToInt();
+    const int32_t total = automation::Get(aangifte.Get(), "TotaalGeneraal").ToInt();
+    const std::string corrections = automation::Get(aangifte.Get(), "Correcties").ToText();
+    std::printf("{\"ok\": true, \"BerichtID\": %d, \"TotaalGeneraal\": %d, \"Correcties\": %s, ", id, total,
+                JsonQuote(corrections).c_str());
+    if (!warnings.empty()) {
+      std::fputs("\"warnings\": [", stdout);
+      for (size_t i = 0; i < warnings.size(); ++i) {
+        std::printf("%s%s", i == 0 ? "" : ", ", JsonQuote(warnings[i]).c_str());
+      }
+      std::fputs("], ", stdout);
+    }
+    std::fputs("\"Xml\": ", stdout);
+    WriteText(xml, true);
+    std::fputs("}\n", stdout);
   }
-  const int32_t id = automation::Get(aangifte.Get(), "BerichtID").ToInt();
-  const int32_t total = automation::Get(aangifte.Get(), "TotaalGeneraal").ToInt();
-  const std::string corrections = automation::Get(aangifte.Get(), "Correcties").ToText();
-  std::printf("{\"ok\": true, \"BerichtID\": %d, \"TotaalGeneraal\": %d, \"Correcties\": %s, \"Xml\": ", id, total,
-              JsonQuote(corrections).c_str());
-  WriteText(xml, true);
-  std::fputs("}\n", stdout);
+  if (!OutputDelivered()) {
+    const std::string why = std::strerror(errno);
+    automation::Call(save, "DiscardHeldSave");
+    throw std::runtime_error("cannot write the output: " + why + "; nothing was stored");
+  }
+  try {
+    automation::Call(save, "CommitHeldSave");
+  } catch (const automation::Error& e) {
+    // The answer is out already: no second one on standard output.
+    std::fprintf(stderr, "rovena: the message was written, but the return could not be stored: %s\n", e.what());
+    return kFailure;
+  }
   return 0;
 }
 
@@ -242,6 +309,14 @@ int Sent(const Options& options) {
 
 int Clear(const Options& options) {
   if (!options.arguments.empty()) return Usage();
+  if (!options.db) {
+    std::fputs("rovena: clear needs --db DIR, the folder of the store to empty\nTry 'rovena --help'.\n", stderr);
+    return kUsage;
+  }
+  if (!options.yes) {
+    throw std::runtime_error("clear deletes every stored return in " + *options.db +
+                             ", sent ones included; give --yes to do so");
+  }
   automation::ComPtr<IDispatch> aangifte = OpenReturn(options);
   automation::Call(aangifte.Get(), "ClearDB");
   std::printf("Every stored return was deleted.\n");

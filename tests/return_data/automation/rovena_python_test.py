@@ -165,6 +165,16 @@ class RovenaFromPython(unittest.TestCase):
         eigen.TotTeBet = 5
         self.assertEqual(eigen.TotTeBet, 5)
 
+        # An amount the store would not read back as it is, is refused and
+        # the earlier amount stays.
+        n = add_periode(add_werknemer(new_return(1), "111222333"), 1, "999999999999.9999")
+        for amount in ("1000000000000.0001", "922337203685477.5807"):
+            with self.assertRaises(AutomationError) as caught:
+                n.LnLbPh = decimal.Decimal(amount)
+            self.assertIn("kan niet exact worden bewaard", caught.exception.description)
+        self.assertEqual(n.LnLbPh, decimal.Decimal("999999999999.9999"))
+        n.LnLbPh = decimal.Decimal("922337203685477")
+
     def test_a_failed_build_gives_an_empty_text_and_a_crash_report(self):
         aangifte = new_return(2)
         add_collectief(aangifte, 1, 1000)  # never sent: no stored version to correct

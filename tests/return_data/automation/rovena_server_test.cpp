@@ -69,8 +69,11 @@ TEST_F(return_data_automation, TypeLibraryDescribesFourClassesWithTheirInterface
     EXPECT_EQ(library.ProgIdOf(entry), expected[i].prog_id);
     EXPECT_EQ(entry.help, expected[i].help);
     EXPECT_EQ(entry.threading_model, "Apartment");
-    ASSERT_EQ(entry.interfaces.size(), 1u);
+    // The default interface first; RovenaXtd also has the one of a client
+    // that delivers the message before the return is kept.
+    ASSERT_EQ(entry.interfaces.size(), i == 0 ? 2u : 1u);
     EXPECT_EQ(entry.interfaces[0](), &expected[i].members);
+    if (i == 0) EXPECT_EQ(entry.interfaces[1](), &IRovenaSaveControl::members());
     EXPECT_EQ(expected[i].members.function_count(), expected[i].functions);
     EXPECT_EQ(expected[i].members.CheckFunctionOrder(), "");
     EXPECT_EQ(expected[i].members.help(), expected[i].interface_help);
