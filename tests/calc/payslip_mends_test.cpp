@@ -170,42 +170,47 @@ TEST_F(PayslipMends, BasesThatNeverSettleAreRefusedNamingTheComponent) {
   }
 }
 
+// Salary 100, a net bonus, and a deduction of 300 with code 150.
+struct Voorschot {
+  std::shared_ptr<TZorbLb> z = Maand();
+  TVastComponent* bonus;
+  TVastComponent* inhouding;
+
+  explicit Voorschot(double bonusNetto) {
+    z->PercentagesBerekenen();
+    Vast(*z, "Salaris", 100);
+    bonus = &Vast(*z, "Bonus netto", bonusNetto);
+    bonus->BNW = kBnwNetto;
+    inhouding = &Vast(*z, "Inhouding", 300, -1, -1, -1, 0);
+    inhouding->ByzComponent = 150;
+  }
+};
+
 // The deduction gives up only what the final figures need: a pass in which
 // the net bonus had not yet been added cut it to 100, the final pass has
 // room for all 300.
 TEST_F(PayslipMends, Code150CutIsWorkedOutOnTheFinalFigures) {
-  auto z = Maand();
-  z->PercentagesBerekenen();
-  Vast(*z, "Salaris", 100);
-  TVastComponent& bonus = Vast(*z, "Bonus netto", 1000);
-  bonus.BNW = kBnwNetto;
-  TVastComponent& inhouding = Vast(*z, "Inhouding", 300, -1, -1, -1, 0);
-  inhouding.ByzComponent = 150;
-  ASSERT_TRUE(z->BerekenLb());
-  EXPECT_DOUBLE_EQ(inhouding.BrutoWaarde(), 300);
+  Voorschot groot(1000);
+  TZorbLb& z = *groot.z;
+  ASSERT_TRUE(z.BerekenLb());
+  EXPECT_DOUBLE_EQ(groot.inhouding->BrutoWaarde(), 300);
   // Before the bonus the deduction takes the whole salary: the net wage is
   // 0, so the target is 1000.
-  EXPECT_NEAR(z->Nettoloon(), 1000, 0.005);
-  EXPECT_NEAR(z->LoonSvw(), 100 + bonus.BrutoWaarde() - 300, 1e-9);
-  EXPECT_DOUBLE_EQ(z->LbNormaal(), Tabel2011(z->LoonLbNormaal()));
-  EXPECT_NEAR(z->Nettoloon(), z->LoonSvw() - z->LbNormaal(), 1e-9);
-  EXPECT_FALSE(HasLine(*z, "BR001"));
+  EXPECT_NEAR(z.Nettoloon(), 1000, 0.005);
+  EXPECT_NEAR(z.LoonSvw(), 100 + groot.bonus->BrutoWaarde() - 300, 1e-9);
+  EXPECT_DOUBLE_EQ(z.LbNormaal(), Tabel2011(z.LoonLbNormaal()));
+  EXPECT_NEAR(z.Nettoloon(), z.LoonSvw() - z.LbNormaal(), 1e-9);
+  EXPECT_FALSE(HasLine(z, "BR001"));
 
   // A bonus too small to make room: the deduction holds the net wage at 0
   // until the gross passes 200; the search keeps going and finds 50 net at
   // 250 gross, where the table takes no tax.
-  auto klein = Maand();
-  klein->PercentagesBerekenen();
-  Vast(*klein, "Salaris", 100);
-  TVastComponent& kleineBonus = Vast(*klein, "Bonus netto", 50);
-  kleineBonus.BNW = kBnwNetto;
-  TVastComponent& kleineInhouding = Vast(*klein, "Inhouding", 300, -1, -1, -1, 0);
-  kleineInhouding.ByzComponent = 150;
-  ASSERT_TRUE(klein->BerekenLb());
-  EXPECT_DOUBLE_EQ(kleineInhouding.BrutoWaarde(), 300);
-  EXPECT_DOUBLE_EQ(kleineBonus.BrutoWaarde(), 250);
-  EXPECT_DOUBLE_EQ(klein->Nettoloon(), 50);
-  EXPECT_TRUE(klein->Meldingen().empty());
+  Voorschot klein(50);
+  ASSERT_TRUE(klein.z->BerekenLb());
+  EXPECT_DOUBLE_EQ(klein.inhouding->BrutoWaarde(), 300);
+  EXPECT_DOUBLE_EQ(klein.bonus->BrutoWaarde(), 250);
+  EXPECT_DOUBLE_EQ(klein.z->Nettoloon(), 50);
+  EXPECT_TRUE(klein.z->Meldingen().empty());
 }
 
 // The small-jobs scheme is decided in every pass on the premiums as they are
