@@ -12,8 +12,8 @@
 // Both run on the processor the benchmark started on (on a shared machine
 // processors can differ in speed by a third). Each is run three times and
 // keeps its best; the ratio is the cost of the
-// automation and JSON layers (goal: at most 1.5). The program's processor
-// time (user and system) is shown beside it.
+// automation and JSON layers (goal: at most 1.5). The ratio of the two
+// processor times (user and system) is shown beside it.
 //
 // Usage: calc_automation_kalvor_bench [N]   (KALVOR_PROGRAM and KALVOR_LIBRARY
 // default to the build's own files)
@@ -110,11 +110,26 @@ std::string Json(const Case& c) {
          "\"WgLastenFactor\":1,\"bases\":[{\"zvw\":true}]}]}";
 }
 
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// User and system time of this process, or of its ended children.
+double ProcessorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+struct ProgramTimes {
+  double wall = -1;       // -1 when the program failed
+  double processor = -1;  // user and system time
+};
+
 volatile double gSink = 0;
 
 // The engine alone: the same entries, calculation and main results.
-double EngineSeconds(const std::vector<Case>& cases) {
+ProgramTimes EngineSeconds(const std::vector<Case>& cases) {
   TZorbLb z;
+  const double processor_before = ProcessorSeconds(RUSAGE_SELF);
   const auto start = Clock::now();
   for (const Case& c : cases) {
     z.ClearData();
@@ -151,31 +166,19 @@ double EngineSeconds(const std::vector<Case>& cases) {
     z.BerekenLb();
     gSink = gSink + z.LbNormaal() + z.Nettoloon() + z.Wglasten() + pensioen.Premie();
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return {std::chrono::duration<double>(Clock::now() - start).count(), ProcessorSeconds(RUSAGE_SELF) - processor_before};
 }
-
-double ChildrenProcessorSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct ProgramTimes {
-  double wall = -1;       // -1 when the program failed
-  double processor = -1;  // user and system time
-};
 
 // The kalvor program on the cases file.
 ProgramTimes ProgramSeconds(const std::string& program, const std::string& cases) {
   const std::string command = "'" + program + "' calc --jsonl '" + cases + "' > /dev/null";
-  const double processor_before = ChildrenProcessorSeconds();
+  const double processor_before = ProcessorSeconds(RUSAGE_CHILDREN);
   const auto start = Clock::now();
   const int status = system(command.c_str());
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   // Exit status 1 means a case failed: the measurement would not be fair.
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return {seconds, ChildrenProcessorSeconds() - processor_before};
+  return {seconds, ProcessorSeconds(RUSAGE_CHILDREN) - processor_before};
 }
 
 }  // namespace
@@ -219,10 +222,13 @@ int main(int argc, char** argv) {
   }
 
   double engine = 1e9;
+  double engine_processor = 1e9;
   double client = 1e9;
   double client_processor = 1e9;
   for (int round = 0; round < 3; ++round) {
-    engine = std::min(engine, EngineSeconds(cases));
+    const ProgramTimes engine_times = EngineSeconds(cases);
+    engine = std::min(engine, engine_times.wall);
+    engine_processor = std::min(engine_processor, engine_times.processor);
     const ProgramTimes times = ProgramSeconds(program, file);
     if (times.wall < 0) {
       fprintf(stderr, "kalvor calc --jsonl failed on the cases\n");
@@ -235,7 +241,9 @@ int main(int argc, char** argv) {
   printf("Payslips: %d (best of 3 runs each, on processor %d)\n", count, cpu);
   printf("%-40s %10.0f payslips/s\n", "Engine alone (baseline)", count / engine);
   printf("%-40s %10.0f payslips/s\n", "kalvor calc --jsonl (automation, JSON)", count / client);
-  printf("Processor time kalvor / engine: %.2f\n", client_processor / engine);
+  // Processor time against processor time: the same on a busy machine,
+  // where the wall times also count the waits for the processor.
+  printf("Processor time kalvor / engine: %.2f\n", client_processor / engine_processor);
   printf("Ratio kalvor / engine time: %.2f (goal <= 1.50)\n", client / engine);
   return 0;
 }

@@ -22,6 +22,8 @@ constexpr double kHalveCent = 0.005;
 bool OpDeCent(double gevonden, double doel) { return std::fabs(gevonden - doel) < kHalveCent; }
 // Rounds without getting closer after which the employer-cost search gives up.
 constexpr int kMaxStilstand = 3;
+// Rounds in a row of a growing distance after which the net search gives up.
+constexpr int kMaxGroei = 3;
 
 bool IsSplitsDeel(const TVastComponent& v) {
   return (v.ByzComponent == 108 || v.BNW == kBnwSplits) && v.Waarde != 0;
@@ -57,9 +59,31 @@ void TZorbLb::ZoekNettoComponenten(std::vector<std::string>& snapshot) {
   for (TVastComponent& v : lVCColl) {
     if (v.BNW != kBnwNetto || v.Waarde == 0) continue;
     const double doel = v.Waarde + lNettoloon;
-    for (int ronde = 0; ronde < kMaxZoekRondes; ++ronde) {
+    // A target the gross cannot reach (a component that does not count in
+    // the net wage but in the tax) drives the steps further apart every
+    // round; the search stops when the distance has grown round after round
+    // and goes back to the best gross it found, the starting one included.
+    // A distance that stays the same is no reason to stop: a deduction with
+    // code 150 can hold the net wage still until the gross has made room.
+    double afstand = std::fabs(doel - lNettoloon);
+    double besteAfstand = afstand;
+    double besteBruto = v.BrutoWaarde();
+    int groei = 0;
+    for (int ronde = 0; ronde < kMaxZoekRondes && groei < kMaxGroei; ++ronde) {
       if (lNettoloon == doel || OpDeCent(lNettoloon, doel)) break;
       v.SetBrutoWaarde(v.BrutoWaarde() - (lNettoloon - doel));
+      RekenDoor();
+      const double vorige = afstand;
+      afstand = std::fabs(doel - lNettoloon);
+      groei = afstand > vorige ? groei + 1 : 0;
+      if (afstand < besteAfstand) {
+        besteAfstand = afstand;
+        besteBruto = v.BrutoWaarde();
+      }
+    }
+    // No closer than an earlier gross: back to the first that came that close.
+    if (v.BrutoWaarde() != besteBruto) {
+      v.SetBrutoWaarde(besteBruto);
       RekenDoor();
     }
     if (!OpDeCent(lNettoloon, doel)) {

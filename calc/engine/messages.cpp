@@ -32,6 +32,13 @@ std::string EinddatumBuitenBereikTekst(bool teLaat, int grensjaar) {
          std::to_string(grensjaar) + ").";
 }
 
+std::string PremieBlijftVeranderenTekst(std::string_view naam, int id, int groep) {
+  return "De premie van component " + std::string(naam) + " (" + std::to_string(id) + "." +
+         std::to_string(groep) +
+         ") blijft veranderen: de grondslagen verwijzen naar elkaar zonder tot een vaste waarde te komen. "
+         "De berekening is afgebroken.";
+}
+
 std::string FormatVast(double value, int decimals) {
   // Halves away from zero, with the engine's tolerance for binary noise.
   double rounded = decimals == 2 ? RoundToCentsHalfAwayFromZero(value)

@@ -87,6 +87,9 @@ inline constexpr std::string_view kTekstFoutPercentages =
     "Er is een fout opgetreden bij het berekenen van de percentages. Neem \r\ncontact op met de Helpdesk.";
 // "Einddatum loontijdvak is buiten bereik (>2012)." and "(<2003)."
 std::string EinddatumBuitenBereikTekst(bool teLaat, int grensjaar);
+// A run ended because the premium of a relative component keeps changing:
+// "De premie van component Opslag (5.0) blijft veranderen: ..."
+std::string PremieBlijftVeranderenTekst(std::string_view naam, int id, int groep);
 
 // Number texts. "0.00": two decimals, halves away from zero ("-1.50").
 std::string FormatBedrag(double value);

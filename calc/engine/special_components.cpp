@@ -83,8 +83,17 @@ void TZorbLb::BeperkSpecialeComponenten() {
 }
 
 void TZorbLb::BerekenLoonSvw() {
+  // Components with code 150 give up what is needed to bring a negative SVW
+  // wage to 0. The cut is worked out afresh on every SVW wage, from the
+  // entered amount: a cut an earlier pass needed is given back once the
+  // wage has room for it (a gross amount, that is; one the searches set
+  // keeps its gross).
+  for (TVastComponent& v : lVCColl) {
+    if (v.ByzComponent == 150 && v.BNW == kBnwBruto) {
+      v.SetBrutoWaarde(v.BuitenNettoBruto && !lInclBuitenNettoBruto ? 0 : v.Waarde);
+    }
+  }
   double W = lVCColl.TotaalSlnwWaarde(kSlnwLoonSvw) + lRCColl.TotaalSlnwWaarde(kSlnwLoonSvw, false);
-  // Components with code 150 give up what is needed to bring a negative SVW wage to 0.
   for (TVastComponent& v : lVCColl) {
     if (v.ByzComponent != 150) continue;
     if (W < 0 && v.BrutoWaarde() > 0) {

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -23,9 +21,12 @@ namespace {
 
 constexpr int kEersteJaar = 2003;
 constexpr int kLaatsteJaar = 2012;
-// Rounds of the stabilising loop of a pass, and sweeps over the relative
-// components within one round.
+// Rounds of the stabilising loop of a pass.
 constexpr int kMaxRondes = 50;
+// Sweeps over the relative components within one round. A premium that
+// reads itself at p % closes in on its value by a factor p a sweep: at 99 %
+// on a monthly wage it settles to the cent within some 1,400 sweeps.
+constexpr int kMaxSweeps = 5000;
 
 void ToonFout(std::string_view text, ui::Icon icon = ui::Icon::Error) {
   ui::Show(std::string(kEngineCaption), std::string(text), icon, ui::Buttons::Ok);
@@ -214,6 +215,10 @@ bool TZorbLb::BerekenLb() {
   try {
     VoerBerekeningUit();
     return true;
+  } catch (const PremieBlijftVeranderen& e) {
+    // Not an internal fault: the components as entered have no stable premium.
+    ToonFout(e.what());
+    return false;
   } catch (...) {
     const ui::Answer answer = ui::Show(std::string(kEngineCaption), std::string(kTekstInterneFoutVraag),
                                        ui::Icon::Error, ui::Buttons::YesNo);
@@ -240,8 +245,7 @@ bool TZorbLb::HeeftGewoneBrutoComponent() const {
   return false;
 }
 
-std::vector<const TRelatiefComponent*> TZorbLb::GelezenComponenten(const TRelatiefComponent& c,
-                                                                   bool metVerwijzingen) const {
+std::vector<const TRelatiefComponent*> TZorbLb::GelezenComponenten(const TRelatiefComponent& c) const {
   // The relative component a pair points at, when no fixed component has that pair.
   auto doel = [this](int id, int groep) -> const TRelatiefComponent* {
     if (lVCColl.Find(id, groep) != nullptr) return nullptr;
@@ -256,45 +260,21 @@ std::vector<const TRelatiefComponent*> TZorbLb::GelezenComponenten(const TRelati
   while (!open.empty()) {
     const TRelatiefComponent* x = open.back();
     open.pop_back();
-    if (metVerwijzingen) {
-      if (x->MinusId != 0 || x->MinusGroep != 0) voegToe(x->MinusId, x->MinusGroep);
-      if (x->MaxLoonLbWaardeJn) voegToe(x->MaxLoonLbId, x->MaxLoonLbGroep);
-    }
+    if (x->MinusId != 0 || x->MinusGroep != 0) voegToe(x->MinusId, x->MinusGroep);
+    if (x->MaxLoonLbWaardeJn) voegToe(x->MaxLoonLbId, x->MaxLoonLbGroep);
     for (const TRelatiefComponent& base : x->Grondslagen()) {
       const bool marker = (base.Id == kLoonSvwId && base.Groep == kLoonSvwGroep) ||
                           (base.Id == kZvwLoonId && base.Groep == kZvwLoonGroep);
       if (marker) continue;
       if (base.IsGrondslag || (som && x == &c)) {
         voegToe(base.Id, base.Groep);
-        if (metVerwijzingen && base.IsGrondslag) open.push_back(&base);  // its own references
+        if (base.IsGrondslag) open.push_back(&base);  // its own references
       } else {
         open.push_back(&base);
       }
     }
   }
   return out;
-}
-
-void TZorbLb::ControleerGrondslagen() const {
-  // Depth-first search; a component met again while still on the path closes a circle.
-  enum class Staat { Nieuw, OpPad, Klaar };
-  std::map<const TRelatiefComponent*, Staat> staat;
-  std::function<void(const TRelatiefComponent&)> bezoek = [&](const TRelatiefComponent& c) {
-    staat[&c] = Staat::OpPad;
-    for (const TRelatiefComponent* next : GelezenComponenten(c, false)) {
-      const Staat s = staat.count(next) ? staat[next] : Staat::Nieuw;
-      if (s == Staat::OpPad) {
-        throw std::logic_error("De grondslagen van component " + next->Naam + " (" +
-                               std::to_string(next->Id) + "." + std::to_string(next->Groep) +
-                               ") verwijzen terug naar die component.");
-      }
-      if (s == Staat::Nieuw) bezoek(*next);
-    }
-    staat[&c] = Staat::Klaar;
-  };
-  for (const TRelatiefComponent& c : lRCColl) {
-    if (!staat.count(&c)) bezoek(c);
-  }
 }
 
 void TZorbLb::BepaalHerhaling() {
@@ -304,7 +284,7 @@ void TZorbLb::BepaalHerhaling() {
   lHerhaalBijWijziging.assign(static_cast<std::size_t>(lRCColl.Count()), 0);
   i = 0;
   for (const TRelatiefComponent& lezer : lRCColl) {
-    for (const TRelatiefComponent* gelezen : GelezenComponenten(lezer, true)) {
+    for (const TRelatiefComponent* gelezen : GelezenComponenten(lezer)) {
       const auto it = positie.find(gelezen);
       if (it != positie.end() && i <= it->second)
         lHerhaalBijWijziging[static_cast<std::size_t>(it->second)] = 1;
@@ -323,7 +303,6 @@ void TZorbLb::VoerBerekeningUit() {
   // Messages of the passes below are dropped; only the searches' own lines stay.
   std::vector<std::string> snapshot = lMeldingen;
   try {
-    ControleerGrondslagen();
     BepaalHerhaling();
     if (HeeftGewoneBrutoComponent()) {
       RekenDoor();
@@ -354,20 +333,37 @@ void TZorbLb::VoerBerekeningUit() {
 }
 
 void TZorbLb::BerekenRelatieveComponenten() {
-  // Sweep until no premium changes. A change read only by components later
-  // in the same sweep is already taken up, so it needs no further sweep (the
-  // sweep would find nothing new). The bases form no circle (checked before
-  // the run), so this settles; the round limit guards against a premium that
-  // keeps moving through MinusId references.
+  // Sweep until no premium changes. A base reads the premium the component
+  // it names holds, so bases that refer to each other or to the component
+  // itself do not recurse: each sweep takes the premiums of the last, and
+  // the sweeps settle to the cent for any percentage below 100 %. A change
+  // read only by components later in the same sweep is already taken up, so
+  // it needs no further sweep (the sweep would find nothing new).
   const bool bekend = lHerhaalBijWijziging.size() == static_cast<std::size_t>(lRCColl.Count());
-  for (int sweep = 0; sweep < kMaxRondes; ++sweep) {
-    bool changed = false;
+  const auto geenEvenwicht = [](const TRelatiefComponent& rc) {
+    return PremieBlijftVeranderen(PremieBlijftVeranderenTekst(rc.Naam, rc.Id, rc.Groep));
+  };
+  for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+    const TRelatiefComponent* veranderd = nullptr;
+    const TRelatiefComponent* bezig = nullptr;
     std::size_t i = 0;
-    for (TRelatiefComponent& rc : lRCColl) {
-      if (rc.Berekenen() && (!bekend || lHerhaalBijWijziging[i])) changed = true;
-      ++i;
+    try {
+      for (TRelatiefComponent& rc : lRCColl) {
+        bezig = &rc;
+        if (rc.Berekenen() && (!bekend || lHerhaalBijWijziging[i])) {
+          if (!std::isfinite(rc.Premie())) throw geenEvenwicht(rc);  // grew past any number
+          if (veranderd == nullptr) veranderd = &rc;
+        }
+        ++i;
+      }
+    } catch (const std::range_error&) {
+      // After the first sweep only premiums read from the last sweep have
+      // changed: an amount out of range is one of them running away.
+      if (sweep == 0 || bezig == nullptr) throw;
+      throw geenEvenwicht(*bezig);
     }
-    if (!changed) break;
+    if (veranderd == nullptr) return;
+    if (sweep + 1 == kMaxSweeps) throw geenEvenwicht(*veranderd);
   }
 }
 
@@ -375,6 +371,10 @@ void TZorbLb::RekenDoor() {
   lTotaleOht = CumulOht;
   lLoonSvw = 0;
   lZvwLoon = 0;
+  // Every pass decides the small-jobs scheme anew, on premiums worked out as
+  // without it; a decision of the last pass would otherwise hold the
+  // scheme's premiums at 0 while this pass finds it does not apply.
+  lKleineBanenRegelingToegepast = false;
   for (int ronde = 0; ronde < kMaxRondes; ++ronde) {
     const double vorige = lLoonSvw;
     BerekenRelatieveComponenten();

@@ -16,6 +16,7 @@
 // Single-threaded: calls on one object must not overlap.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@
 #include "platform/values/currency.h"
 
 namespace tavinor::calc {
+
+// A run whose premiums do not settle: relative components whose bases refer
+// to each other (or to themselves) at 100 % or more keep changing. The text
+// names the component and is shown to the user.
+class PremieBlijftVeranderen : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class TZorbLb {
  public:
@@ -85,8 +94,10 @@ class TZorbLb {
   // A failure shows an error box; values computed before it stay.
   void PercentagesBerekenen();
   // Runs the calculation. Without PercentagesBerekenen: a warning, no
-  // calculation, true. A failed run: the internal-error question (a crash
-  // report on Yes) and false.
+  // calculation, true. Premiums that keep changing (bases that refer to
+  // each other without settling): an error box naming the component, false.
+  // Any other failed run: the internal-error question (a crash report on
+  // Yes) and false.
   virtual bool BerekenLb();
   // Resets the results and the message list; inputs, components and the
   // prepared percentages stay.
@@ -228,12 +239,9 @@ class TZorbLb {
   void BepaalTijdfactoren();
   void InitBrutowaarden();
   bool HeeftGewoneBrutoComponent() const;
-  // The relative components that c reads: through its bases (with the
-  // MinusId and LB-cap references of c and its bases when metVerwijzingen).
-  std::vector<const TRelatiefComponent*> GelezenComponenten(const TRelatiefComponent& c,
-                                                            bool metVerwijzingen) const;
-  // Throws std::logic_error when the bases of a relative component lead back to it.
-  void ControleerGrondslagen() const;
+  // The relative components that c reads: through its bases and the MinusId
+  // and LB-cap references of c and its bases.
+  std::vector<const TRelatiefComponent*> GelezenComponenten(const TRelatiefComponent& c) const;
   // Marks the relative components whose change needs another sweep: those
   // read by themselves or by a component before them in collection order.
   void BepaalHerhaling();

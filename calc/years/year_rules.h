@@ -34,7 +34,8 @@ class TJaarRekenobject {
   virtual double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
 
   // Yearly maximum of wage tax and premiums together. Only the premium-only
-  // conversion rules 1, 7 and 8 have one; every other rule gives 999999.
+  // conversion rules 1, 7 and 8 have one; every other rule, and a group
+  // whose entry in the records is empty, gives 999999.
   virtual double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep,
                                       int iTabelkleur, int iHerleiding, bool WajongToepassenJn,
                                       double Rekenloon) const = 0;

@@ -41,7 +41,9 @@ double MaximumFromRecord(const tables::MaximumRecord& record, Date geboortedatum
   const int slot = MaximumSlot(BepaalLeeftijd(einddatum, geboortedatum),
                                LeeftijdEindVorigJaar(einddatum, geboortedatum), tariefgroep,
                                tabelkleur);
-  return amounts->at(static_cast<std::size_t>(slot - 1));
+  // An empty entry (0) is a group the rule has no maximum for, not a maximum of nothing.
+  const int amount = amounts->at(static_cast<std::size_t>(slot - 1));
+  return amount == 0 ? tables::kNoMaximum : amount;
 }
 
 }  // namespace year_steps

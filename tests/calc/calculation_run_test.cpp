@@ -183,32 +183,23 @@ TEST_F(CalculationRun, MessagesAccumulateUntilClearData) {
   EXPECT_EQ(z->Tijdfactor(), tijdfactor);
 }
 
-TEST_F(CalculationRun, BasesThatLeadBackEndTheRunWithAnInternalError) {
+TEST_F(CalculationRun, RunThatRaisesEndsWithTheInternalErrorQuestion) {
   const auto folder = std::filesystem::temp_directory_path() / "kalvor-crash-test";
   std::filesystem::remove_all(folder);
   ::setenv("TAVINOR_CRASH_DIR", folder.c_str(), 1);
-  struct Case {
-    const char* name;
-    bool indirect;
-    ui::Answer answer;
-  } cases[] = {{"itself", false, ui::Answer::No}, {"through another", true, ui::Answer::Yes}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+    SCOPED_TRACE(answer == ui::Answer::Yes ? "Yes" : "No");
     boxes.Clear();
     auto z = Maand();
     z->PercentagesBerekenen();
     Vast(*z, "Salaris", 2000);
-    TRelatiefComponent& a = Relatief(*z, "A", 100, 0, 0, 1, 1, 1, 1);
-    a.AddLoonSvwGrondslag();
-    if (c.indirect) {
-      TRelatiefComponent& b = Relatief(*z, "B", 100, 0, 0, 0, 0, 0, 0);
-      b.AddgrondslagMetparams(a.Id, 0, 100);
-      a.AddgrondslagMetparams(b.Id, 0, 50);
-    } else {
-      a.AddgrondslagMetparams(a.Id, 0, 100);
-    }
+    // Rounding the franchise and maximum per period cannot go with day amounts.
+    TRelatiefComponent& premie = Relatief(*z, "Premie", 5, 100, 0, -1, -1, -1, 0);
+    premie.AddLoonSvwGrondslag();
+    premie.DagBedragenJn = true;
+    premie.AfrondenFranEnMax = true;
     z->ClearData();
-    boxes.QueueAnswer(c.answer);
+    boxes.QueueAnswer(answer);
     EXPECT_FALSE(z->BerekenLb());
     ASSERT_FALSE(boxes.messages().empty());
     EXPECT_EQ(boxes.messages()[0].text, kTekstInterneFoutVraag);
@@ -216,7 +207,7 @@ TEST_F(CalculationRun, BasesThatLeadBackEndTheRunWithAnInternalError) {
     EXPECT_TRUE(z->Meldingen().empty());
     EXPECT_DOUBLE_EQ(z->Nettoloon(), 0);
   }
-  // The Yes answer wrote a report naming the circle.
+  // The Yes answer wrote a report naming the fault.
   ASSERT_TRUE(std::filesystem::exists(folder));
   std::string report;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -225,7 +216,7 @@ TEST_F(CalculationRun, BasesThatLeadBackEndTheRunWithAnInternalError) {
     text << in.rdbuf();
     report = text.str();
   }
-  EXPECT_NE(report.find("verwijzen terug naar die component"), std::string::npos) << report;
+  EXPECT_NE(report.find("afrondenFranEnMax aan te zetten bij dagbedragen"), std::string::npos) << report;
   ::unsetenv("TAVINOR_CRASH_DIR");
   std::filesystem::remove_all(folder);
 }

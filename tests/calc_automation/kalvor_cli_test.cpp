@@ -22,6 +22,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The two dates every case needs, as the start of its inputs.
+const std::string kDates = R"("Geboortedatum": "1975-04-12", "Einddatum": "2011-06-30")";
+std::string Inputs(const std::string& more = "") {
+  return R"({"inputs": {)" + kDates + (more.empty() ? "" : ", " + more) + "}";
+}
+
 struct Output {
   int status = -1;
   std::string text;
@@ -112,25 +118,34 @@ TEST_F(calc_automation_cli, ExamplesGiveTheStoredResultsByteForByte) {
                                "tests/calc_automation/kalvor_expected_payslips.jsonl"));
 }
 
+// Each result names its input line in an error and echoes the case's id.
 TEST_F(calc_automation_cli, BadLinesFailAloneAndTheRestIsComputed) {
   std::string payslip = ReadFile(ExamplePayslipPath());
   std::erase(payslip, '\n');
+  std::string with_id = payslip;
+  with_id.insert(1, R"("id": {"werknemer": 7, "maand": "2011-06"}, )");
   const std::vector<std::string> lines = {
       payslip,
       "{\"inputs\": {\"Einddatum\": ",
       "",
-      R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvakk": 3}})",
-      payslip,
+      R"({"id": "jansen", "inputs": {)" + kDates + R"(, "Tijdvakk": 3}})",
+      with_id,
   };
   const Output out = RunKalvor("calc --jsonl '" + WriteCases(lines) + "'");
   EXPECT_EQ(out.status, 1);
   const std::vector<Json> results = Lines(out.text);
   ASSERT_EQ(results.size(), 4u);  // the empty line is no case
   EXPECT_TRUE(results[0]["ok"].get<bool>());
+  EXPECT_FALSE(results[0].contains("id"));
   EXPECT_FALSE(results[1]["ok"].get<bool>());
-  EXPECT_TRUE(results[1]["error"].get<std::string>().starts_with("invalid JSON: parse error at line 1"));
-  EXPECT_EQ(results[2]["error"], "inputs.Tijdvakk: IKalvor has no property Tijdvakk");
-  EXPECT_EQ(results[3], results[0]);
+  EXPECT_TRUE(results[1]["error"].get<std::string>().starts_with("line 2: invalid JSON: parse error at line 2, column"))
+      << results[1]["error"];
+  EXPECT_EQ(out.text.substr(out.text.find("\n", out.text.find("\n") + 1) + 1, 15), R"({"id":"jansen",)");
+  EXPECT_EQ(results[2]["error"], "line 4: inputs.Tijdvakk: IKalvor has no property Tijdvakk");
+  EXPECT_EQ(results[3]["id"], Json::parse(R"({"werknemer": 7, "maand": "2011-06"})"));
+  Json without_id = results[3];
+  without_id.erase("id");
+  EXPECT_EQ(without_id, results[0]);
 }
 
 // Many lines, some bad, from standard input come out one for one in order.
@@ -140,7 +155,7 @@ TEST_F(calc_automation_cli, ManyLinesComeOutInTheirOrder) {
   std::vector<std::string> lines;
   for (int i = 0; i < 150; ++i) {
     if (i % 7 == 3) {
-      lines.push_back(R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvak": )" + std::to_string(i) + ".5}}");
+      lines.push_back(Inputs("\"Tijdvak\": " + std::to_string(i) + ".5") + "}");
     } else {
       lines.push_back(payslip);
     }
@@ -151,7 +166,9 @@ TEST_F(calc_automation_cli, ManyLinesComeOutInTheirOrder) {
   ASSERT_EQ(results.size(), lines.size());
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (i % 7 == 3) {
-      EXPECT_EQ(results[i]["error"], "inputs.Tijdvak: expected a whole number, got " + std::to_string(i) + ".5") << i;
+      EXPECT_EQ(results[i]["error"], "line " + std::to_string(i + 1) + ": inputs.Tijdvak: expected a whole number, got " +
+                                         std::to_string(i) + ".5")
+          << i;
     } else {
       EXPECT_EQ(results[i], results[0]) << i;
     }
@@ -162,35 +179,32 @@ TEST_F(calc_automation_cli, ManyLinesComeOutInTheirOrder) {
 TEST_F(calc_automation_cli, ErrorsNameTheMember) {
   kalvor_client::CaseRunner runner;
   struct Case {
-    const char* json;
+    std::string json;
     const char* error;
   };
+  const std::string dates = Inputs();
   const Case cases[] = {
       {"[1, 2]", "a case is a JSON object with \"inputs\", \"fixed\" and \"relative\""},
       {R"({"inputs": {"Tijdvak": 3}})", "inputs.Einddatum: missing (the end of the pay period, \"YYYY-MM-DD\")"},
-      {R"({"inputs": {"Einddatum": "2011-6-30"}})",
+      {R"({"inputs": {"Einddatum": "2011-06-30"}})",
+       "inputs.Geboortedatum: missing (the employee's date of birth, \"YYYY-MM-DD\")"},
+      {R"({"inputs": {"Geboortedatum": "1975-04-12", "Einddatum": "2011-6-30"}})",
        "inputs.Einddatum: expected a date \"YYYY-MM-DD\", got \"2011-6-30\""},
-      {R"({"inputs": {"Einddatum": "2011-02-29"}})",
+      {R"({"inputs": {"Geboortedatum": "1975-04-12", "Einddatum": "2011-02-29"}})",
        "inputs.Einddatum: expected a date \"YYYY-MM-DD\", got \"2011-02-29\""},
-      {R"({"inputs": {"Einddatum": "2011-06-30", "tijdvak": 1.5}})",
-       "inputs.tijdvak: expected a whole number, got 1.5"},
-      {R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvak": 3000000000}})",
-       "inputs.Tijdvak: expected a whole number, got 3000000000"},
-      {R"({"inputs": {"Einddatum": "2011-06-30", "AfLaagJn": 1}})", "inputs.AfLaagJn: expected true or false, got 1"},
-      {R"({"inputs": {"Einddatum": "2011-06-30", "LbNormaal": 100}})", "inputs.LbNormaal: LbNormaal can only be read"},
-      {R"({"inputs": {"Einddatum": "2011-06-30", "Salarysplit": 1e300}})",
-       "inputs.Salarysplit: Currency overflow"},
-      {R"({"inputs": {"Einddatum": "2011-06-30"}, "fixed": [{"waarde": "12,50"}]})",
-       "fixed[0].waarde: expected a number, got \"12,50\""},
-      {R"({"inputs": {"Einddatum": "2011-06-30"}, "fixed": {"waarde": 1}})", "fixed: expected an array"},
-      {R"({"inputs": {"Einddatum": "2011-06-30"}, "relative": [{"bases": [{"svw": true, "zvw": true}]}]})",
+      {Inputs(R"("tijdvak": 1.5)") + "}", "inputs.tijdvak: expected a whole number, got 1.5"},
+      {Inputs(R"("Tijdvak": 3000000000)") + "}", "inputs.Tijdvak: expected a whole number, got 3000000000"},
+      {Inputs(R"("AfLaagJn": 1)") + "}", "inputs.AfLaagJn: expected true or false, got 1"},
+      {Inputs(R"("LbNormaal": 100)") + "}", "inputs.LbNormaal: LbNormaal can only be read"},
+      {Inputs(R"("Salarysplit": 1e300)") + "}", "inputs.Salarysplit: Currency overflow"},
+      {dates + R"(, "fixed": [{"waarde": "12,50"}]})", "fixed[0].waarde: expected a number, got \"12,50\""},
+      {dates + R"(, "fixed": {"waarde": 1}})", "fixed: expected an array"},
+      {dates + R"(, "relative": [{"bases": [{"svw": true, "zvw": true}]}]})",
        "relative[0].bases[0]: give one of svw, zvw and nominaal"},
-      {R"({"inputs": {"Einddatum": "2011-06-30"}, "relative": [{"bases": [{"svw": false}]}]})",
-       "relative[0].bases[0].svw: expected true, got false"},
-      {R"({"inputs": {"Einddatum": "2011-06-30"}, "relative": [{"bases": [{"nominaal": 5, "Premie": 1}]}]})",
+      {dates + R"(, "relative": [{"bases": [{"svw": false}]}]})", "relative[0].bases[0].svw: expected true, got false"},
+      {dates + R"(, "relative": [{"bases": [{"nominaal": 5, "Premie": 1}]}]})",
        "relative[0].bases[0].Premie: Premie can only be read"},
-      {R"({"inputs": {"Einddatum": "2011-06-30"}, "extra": 1})",
-       "unknown key \"extra\" (a case has inputs, fixed, relative and overrides)"},
+      {dates + R"(, "extra": 1})", "unknown key \"extra\" (a case has id, inputs, fixed, relative and overrides)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -204,7 +218,7 @@ TEST_F(calc_automation_cli, ErrorsNameTheMember) {
 // next, so each result is the one the case gives on its own.
 TEST_F(calc_automation_cli, ReusedObjectGivesEachCaseItsOwnResult) {
   std::string payslip = ReadFile(ExamplePayslipPath());
-  const std::string with_extras = R"({"inputs": {"Einddatum": "2011-06-30", "Tijdvak": 1, "AfLaagJn": true,
+  const std::string with_extras = R"({"inputs": {"Geboortedatum": "1975-04-12", "Einddatum": "2011-06-30", "Tijdvak": 1, "AfLaagJn": true,
       "Salarysplit": 0.4, "LbPhPerc": 52, "Geboortedatum": "1990-01-01"},
       "fixed": [{"waarde": 900, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}],
       "overrides": {"PctLbByz": 30}})";
@@ -216,15 +230,78 @@ TEST_F(calc_automation_cli, ReusedObjectGivesEachCaseItsOwnResult) {
   EXPECT_EQ(reused.Run(payslip).json, expected);
 }
 
-TEST_F(calc_automation_cli, MessageBoxesOfTheLibraryAreReported) {
-  kalvor_client::CaseRunner runner;
-  const kalvor_client::CaseResult result = runner.Run(
-      R"({"inputs": {"Einddatum": "2013-03-15"}, "fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1,
-          "NettoloonFactor": 1, "WgLastenFactor": 1}]})");
-  ASSERT_TRUE(result.ok) << result.json;
-  const Json json = Json::parse(result.json);
-  EXPECT_EQ(json["boxes"], Json::array({"Einddatum loontijdvak is buiten bereik (>2012)."}));
-  EXPECT_EQ(json["results"]["Einddatum"], "2012-12-31");
+// A run during which the library showed a box is no payslip: the box texts
+// are the error, the figures stay for inspection, the exit status is 1.
+TEST_F(calc_automation_cli, CaseWithAMessageBoxIsRefusedWithItsFigures) {
+  const std::string salaris =
+      R"("fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}])";
+  const std::string interneFout =
+      "Interne fout (BerekenLb2001). Neem contact op met de Helpdesk als dit probleem zich voor blijft doen.";
+  struct Case {
+    std::string inputs;
+    std::string error;
+    const char* einddatum;
+  } cases[] = {
+      {R"("Geboortedatum": "1975-04-12", "Einddatum": "2013-03-15")",
+       "Einddatum loontijdvak is buiten bereik (>2012).", "2012-12-31"},
+      {R"("Geboortedatum": "1975-04-12", "Einddatum": "2002-12-31")",
+       "Einddatum loontijdvak is buiten bereik (<2003).", "2003-01-01"},
+      {kDates + R"(, "Tijdvak": 9)", interneFout + "\n" + interneFout, "2011-06-30"},
+      {kDates + R"(, "Jaarloon": 1e15)",
+       "Er is een fout opgetreden bij het berekenen van de percentages. Neem \r\ncontact op met de Helpdesk.",
+       "2011-06-30"},
+  };
+  std::string lines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs);
+    lines += R"({"inputs": {)" + c.inputs + "}, " + salaris + "}\n";
+    kalvor_client::CaseRunner runner;
+    const kalvor_client::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + salaris + "}");
+    EXPECT_FALSE(result.ok);
+    const Json json = Json::parse(result.json);
+    EXPECT_EQ(json["ok"], false);
+    EXPECT_EQ(json["error"], c.error);
+    EXPECT_EQ(json["results"]["Einddatum"], c.einddatum);
+    EXPECT_EQ(json["fixed"][0]["waarde"], 1000);
+    EXPECT_FALSE(json["boxes"].empty());
+  }
+  const std::filesystem::path path = folder_ / "refused.jsonl";
+  std::ofstream(path) << lines;
+  EXPECT_EQ(RunKalvor("calc '" + WriteCases({lines.substr(0, lines.find('\n'))}) + "'").status, 1);
+  EXPECT_EQ(RunKalvor("calc --jsonl '" + path.string() + "'").status, 1);
+}
+
+// Results that cannot be written are an error, never exit status 0.
+TEST_F(calc_automation_cli, OutputThatCannotBeWrittenFails) {
+  const std::string example = "'" + ExamplePayslipPath().string() + "'";
+  const std::string many = WriteCases(std::vector<std::string>(400, [] {
+    std::string payslip = ReadFile(ExamplePayslipPath());
+    std::erase(payslip, '\n');
+    return payslip;
+  }()));
+  struct Case {
+    const char* name;
+    std::string command;
+  } cases[] = {
+      {"a full disk", "calc " + example + " > /dev/full"},
+      {"a full disk, many lines", "calc --jsonl '" + many + "' > /dev/full"},
+      {"a reader that stops", "calc --jsonl '" + many + "' | head -c 100 > /dev/null; exit \\${PIPESTATUS[0]}"},
+      {"a reader that stops, standard input", "calc --jsonl - < '" + many +
+                                                  "' | head -c 100 > /dev/null; exit \\${PIPESTATUS[0]}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string command = "bash -c \"'" + std::string(KALVOR_EXECUTABLE) + "' " + c.command + "\" 2>&1";
+    Output out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_TRUE(out.text.starts_with("kalvor: cannot write the results: ")) << out.text;
+  }
 }
 
 // Whatever bytes come in, what goes out is valid JSON.

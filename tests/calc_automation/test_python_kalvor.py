@@ -10,6 +10,7 @@ client and $KALVOR_EXAMPLES its example folder."""
 import datetime
 import json
 import os
+import re
 import subprocess
 import unittest
 
@@ -71,6 +72,18 @@ class PythonKalvor(unittest.TestCase):
         out = subprocess.run(["python3", script], check=True, capture_output=True, text=True)
         self.assertIn("Nettoloon:", out.stdout)
         self.assertIn("Pensioenpremie:           103.13", out.stdout)
+
+    def test_the_readme_example_prints_its_net_wage(self):
+        # Every input the payslip needs is set: no message box on standard
+        # error, and the net wage the example's comment promises.
+        readme = os.path.join(os.environ["KALVOR_EXAMPLES"], os.pardir, os.pardir, os.pardir, "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = f.read()
+        code = re.search(r"## Python.*?```python\n(.*?)```", text, re.S).group(1)
+        promised = re.search(r"print\(.*Nettoloon\).*# (\d+\.\d\d)", code).group(1)
+        out = subprocess.run(["python3", "-c", code], check=True, capture_output=True, text=True)
+        self.assertEqual(out.stderr, "")
+        self.assertEqual(out.stdout, promised + "\n")
 
     def test_conversions_of_the_interface(self):
         k = Dispatch("Kalvor.Kalvor")

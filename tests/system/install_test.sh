@@ -54,7 +54,7 @@ step "installed programs"
 # (Outputs go to files: grep -q on a pipe may close it before the program is done.)
 "$prefix/bin/kalvor" --help > "$tmp/kalvor-help.txt"
 grep -q "kalvor calc" "$tmp/kalvor-help.txt"
-echo '{"inputs": {"Tijdvak": 3, "Einddatum": "2011-06-30", "Tariefgroep": 1}, "fixed": [{"Naam": "Salaris", "waarde": 3000, "LoonLbFactor": 1, "NettoloonFactor": 1}]}' |
+echo '{"inputs": {"Tijdvak": 3, "Einddatum": "2011-06-30", "Geboortedatum": "1975-04-12", "Tariefgroep": 1}, "fixed": [{"Naam": "Salaris", "waarde": 3000, "LoonLbFactor": 1, "NettoloonFactor": 1}]}' |
   "$prefix/bin/kalvor" calc > "$tmp/payslip.json"
 grep -q '"ok": *true' "$tmp/payslip.json"
 "$prefix/bin/tavinorbackup-cli" --help > "$tmp/backup-help.txt"

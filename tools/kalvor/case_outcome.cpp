@@ -1,5 +1,6 @@
 #include "tools/kalvor/case_outcome.h"
 
+#include <cstring>
 #include <span>
 
 #include "tools/kalvor/interface_members.h"
@@ -80,6 +81,7 @@ void WriteBoxes(JsonWriter& out, const std::vector<std::string>& boxes) {
 }  // namespace
 
 void CaseOutcome::Clear() {
+  id.clear();
   ok = false;
   error.clear();
   values.clear();
@@ -102,11 +104,19 @@ void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out) {
   static const Keys kRelatief(RelatiefComponentProperties());
 
   out.BeginObject();
+  if (!outcome.id.empty()) {
+    out.PlainKey("id");
+    char* p = out.Raw(outcome.id.size());
+    std::memcpy(p, outcome.id.data(), outcome.id.size());
+    out.EndRaw(p + outcome.id.size());
+  }
   out.PlainKey("ok");
   out.Boolean(outcome.ok);
   if (!outcome.ok) {
     out.PlainKey("error");
     out.String(outcome.error);
+  }
+  if (outcome.values.empty()) {  // nothing was calculated
     WriteBoxes(out, outcome.boxes);
     out.EndObject();
     return;

@@ -22,8 +22,11 @@ struct CapturedValue {
 };
 
 struct CaseOutcome {
+  std::string id;     // the case's "id" as JSON text; empty when it has none
   bool ok = false;
   std::string error;  // when not ok
+  // The figures below are read whenever the calculation ran, also when it
+  // then counts as failed (a message box of the library); empty otherwise.
   // IKalvor's properties, then those of each fixed component, then those of
   // each relative one, in the order of the property lists.
   std::vector<CapturedValue> values;
@@ -42,8 +45,10 @@ struct CaseOutcome {
   }
 };
 
-// The result line: {"ok": true, "results": ..., "messages": ..., "fixed":
-// ..., "relative": ..., "boxes": ...} or {"ok": false, "error": ..., "boxes": ...}.
+// The result line: {"id": ..., "ok": true, "results": ..., "messages": ...,
+// "fixed": ..., "relative": ..., "boxes": ...}; a failed case has "ok":
+// false and "error" after "ok", and the figures only when they were read.
+// "id" only when the case had one.
 void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out);
 
 }  // namespace kalvor_client

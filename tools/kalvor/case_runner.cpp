@@ -196,14 +196,23 @@ class CaseBuilder {
   CaseBuilder(CaseRunner& runner, const JsonDocument& document)
       : r_(runner), m_(*runner.methods_), d_(document) {}
 
-  void Run(const JsonValue& c, CaseOutcome& out) {
+  // Sets the case on the object and runs it; every result is read into out
+  // when the calculation ran. Returns what ExecuteLB answered.
+  bool Run(const JsonValue& c, CaseOutcome& out) {
     if (!c.is_object()) throw CaseError("a case is a JSON object with \"inputs\", \"fixed\" and \"relative\"");
     const JsonValue* inputs = nullptr;
     const JsonValue* fixed = nullptr;
     const JsonValue* relative = nullptr;
     const JsonValue* overrides = nullptr;
     for (const JsonValue& item : d_.Children(c)) {
-      if (item.key == "inputs") {
+      if (item.key == "id") {
+        out.id = d_.Dump(item);  // echoed whatever goes wrong after this
+      }
+    }
+    for (const JsonValue& item : d_.Children(c)) {
+      if (item.key == "id") {
+        continue;
+      } else if (item.key == "inputs") {
         inputs = &item;
       } else if (item.key == "fixed") {
         fixed = &item;
@@ -213,14 +222,21 @@ class CaseBuilder {
         overrides = &item;
       } else {
         throw CaseError("unknown key \"" + std::string(item.key) +
-                        "\" (a case has inputs, fixed, relative and overrides)");
+                        "\" (a case has id, inputs, fixed, relative and overrides)");
       }
     }
-    if (!inputs) throw CaseError("inputs: missing (at least Einddatum, the end of the pay period)");
+    if (!inputs) throw CaseError("inputs: missing (at least Einddatum and Geboortedatum)");
     ExpectObject(*inputs, Place{"inputs"});
+    // Without them the object would tax the pay of a period in 2003 or of
+    // someone born in 1899.
     bool has_end_date = false;
-    for (const JsonValue& item : d_.Children(*inputs)) has_end_date = has_end_date || SameIgnoringCase(item.key, "Einddatum");
+    bool has_birth_date = false;
+    for (const JsonValue& item : d_.Children(*inputs)) {
+      has_end_date = has_end_date || SameIgnoringCase(item.key, "Einddatum");
+      has_birth_date = has_birth_date || SameIgnoringCase(item.key, "Geboortedatum");
+    }
     if (!has_end_date) throw CaseError("inputs.Einddatum: missing (the end of the pay period, \"YYYY-MM-DD\")");
+    if (!has_birth_date) throw CaseError("inputs.Geboortedatum: missing (the employee's date of birth, \"YYYY-MM-DD\")");
 
     IDispatch* k = r_.kalvor_.Get();
     SetKalvorProperties(*inputs, Place{"inputs"});
@@ -232,8 +248,8 @@ class CaseBuilder {
       SetKalvorProperties(*overrides, Place{"overrides"});
     }
     const Variant done = Call(k, m_.ExecuteLB, {}, "ExecuteLB");
-    if (!done.ToBool()) throw CaseError("ExecuteLB: the calculation failed (see boxes)");
     Result(out);
+    return done.ToBool();
   }
 
  private:
@@ -497,17 +513,40 @@ void ParseCase(std::string_view case_json, ParsedCase& parsed) {
   }
 }
 
+// The error of a case on line `line` of the input: the line named first, and
+// in a syntax error (read from that one line) in place of line 1.
+void NameLine(std::string& error, int line) {
+  const std::string number = std::to_string(line);
+  constexpr std::string_view kFirstLine = "parse error at line 1, column";
+  if (error.starts_with("invalid JSON: ")) {
+    if (const auto at = error.find(kFirstLine); at != std::string::npos) {
+      error.replace(at, kFirstLine.size(), "parse error at line " + number + ", column");
+    }
+  }
+  error.insert(0, "line " + number + ": ");
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) {
+    if (!joined.empty()) joined += '\n';
+    joined += text;
+  }
+  return joined;
+}
+
 }  // namespace
 
-CaseResult CaseRunner::Run(std::string_view case_json) {
+CaseResult CaseRunner::Run(std::string_view case_json, int line) {
   CaseResult result;
-  Run(case_json, result);
+  Run(case_json, result, line);
   return result;
 }
 
-void CaseRunner::Run(std::string_view case_json, CaseResult& result) {
+void CaseRunner::Run(std::string_view case_json, CaseResult& result, int line) {
   ParseCase(case_json, parsed_);
   Compute(parsed_, outcome_);
+  if (!outcome_.ok && line > 0) NameLine(outcome_.error, line);
   writer_.Clear();
   WriteOutcome(outcome_, writer_);
   writer_.TakeInto(result.json);
@@ -520,10 +559,21 @@ void CaseRunner::Compute(const ParsedCase& parsed, CaseOutcome& outcome) {
   try {
     Reset();
     if (!parsed.ok) throw CaseError(parsed.error);
-    CaseBuilder(*this, parsed.document).Run(parsed.document.root(), outcome);
-    outcome.ok = true;
+    const bool calculated = CaseBuilder(*this, parsed.document).Run(parsed.document.root(), outcome);
+    // A message box means the library met something it could not compute
+    // as asked (an internal error, a date or period out of range): the
+    // figures are not a payslip, though they stay for inspection.
+    if (!boxes_.empty()) {
+      outcome.error = Joined(boxes_);
+    } else if (!calculated) {
+      outcome.error = "ExecuteLB: the calculation failed";
+    } else {
+      outcome.ok = true;
+    }
   } catch (const std::exception& e) {
+    std::string id = std::move(outcome.id);
     outcome.Clear();
+    outcome.id = std::move(id);
     outcome.error = e.what();
   }
   // The case's components go now, as they would with the case's own object.

@@ -4,7 +4,9 @@
 // ExecuteLB, then every readable result.
 //
 // A case (JSON):
-//   {"inputs":   {member: value, ...},          IKalvor properties; Einddatum required
+//   {"id":       any JSON value,                optional, echoed first in the result
+//    "inputs":   {member: value, ...},          IKalvor properties; Einddatum and
+//                                               Geboortedatum required
 //    "fixed":    [{member: value, ...}, ...],   AddVasteComponent, then its properties
 //    "relative": [{member: value, ..., "bases": [base, ...]}, ...]
 //                                               AddRelatieveComponent, its properties and bases
@@ -14,10 +16,13 @@
 // first three optionally with further properties.
 //
 // A result (JSON, one line):
-//   {"ok": true, "results": {...}, "messages": [...], "fixed": [{...}], "relative": [{...}], "boxes": [...]}
-//   {"ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\"", "boxes": [...]}
+//   {"id": ..., "ok": true, "results": {...}, "messages": [...], "fixed": [{...}], "relative": [{...}],
+//    "boxes": [...]}
+//   {"id": ..., "ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\"", "boxes": [...]}
 // "boxes" holds the texts of the message boxes the library showed; they are
-// answered as a user who declines would (No to a question).
+// answered as a user who declines would (No to a question). A case during
+// which the library showed a box failed: "ok" is false, "error" holds the
+// box texts (one a line), and the figures it read stay beside them.
 //
 // Between cases the object is reused: ClearData, both collections cleared,
 // and every input the previous case wrote set back to its starting value,
@@ -64,10 +69,11 @@ class CaseRunner {
   CaseRunner(const CaseRunner&) = delete;
   CaseRunner& operator=(const CaseRunner&) = delete;
 
-  // Never throws for bad input: the failure is the result.
-  CaseResult Run(std::string_view case_json);
+  // Never throws for bad input: the failure is the result. A case read from
+  // line `line` of an input of many (from 1) names that line in its error.
+  CaseResult Run(std::string_view case_json, int line = 0);
   // The same into result, whose storage is used again.
-  void Run(std::string_view case_json, CaseResult& result);
+  void Run(std::string_view case_json, CaseResult& result, int line = 0);
 
  private:
   // Dispids of one interface's properties, found on first use.

@@ -1,6 +1,8 @@
 // kalvor: computes payslips with the Kalvor automation server, as a payroll
 // program does, from JSON cases. Exit status 0 when every case was
-// computed, 1 when a case failed, 2 on bad usage or unreadable input.
+// computed, 1 when a case failed, 2 on bad usage, unreadable input or
+// results that could not be written.
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,7 +29,9 @@ input. With --jsonl one object is reused for all lines (ClearData and empty
 collections between cases; inputs a case wrote are set back).
 
 A case:
-  {"inputs":   {member: value, ...},       properties of IKalvor; Einddatum is required
+  {"id":       any JSON value,              optional; the result echoes it first
+   "inputs":   {member: value, ...},       properties of IKalvor; Einddatum and
+                                             Geboortedatum are required
    "fixed":    [{member: value, ...}, ...],  each added with AddVasteComponent
    "relative": [{member: value, ..., "bases": [base, ...]}, ...]
                                              each added with AddRelatieveComponent
@@ -41,13 +45,18 @@ A case:
   another component; any IRelatiefComponent property may be added.
 
 A result:
-  {"ok": true, "results": {every readable IKalvor property},
-   "messages": [the MeldingItem lines], "fixed": [{every IVastComponent
-   property}], "relative": [{every IRelatiefComponent property}],
-   "boxes": [texts of the message boxes the library showed]}
+  {"id": the case's id, "ok": true, "results": {every readable IKalvor
+   property}, "messages": [the MeldingItem lines], "fixed": [{every
+   IVastComponent property}], "relative": [{every IRelatiefComponent
+   property}], "boxes": [texts of the message boxes the library showed]}
   A case that cannot be computed (bad JSON, an unknown member, a value of
   the wrong type, a member that fails) gives
   {"ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\""}.
+  A case during which the library showed a message box (an internal error,
+  an Einddatum outside 2003-2012, an unknown Tijdvak, ...) is no payslip:
+  "ok" is false, "error" holds the box texts, and the figures stay under
+  "results" for inspection. With --jsonl an error begins with the number of
+  its input line ("line 3: ...").
 
 Example, a monthly salary of 3000.00 in June 2011 with a pension premium of
 5.5 % of the salary and a holiday allowance of 8 %:
@@ -63,8 +72,9 @@ Example, a monthly salary of 3000.00 in June 2011 with a pension premium of
   Components are numbered from 1 in the order they are added (fixed, then
   relative), so the salary is Id 1, Groep 0.
 
-Exit status: 0 every case computed, 1 a case failed, 2 bad usage or input
-that cannot be read. AUTOMATION_REGISTRY names the registry file.
+Exit status: 0 every case computed, 1 a case failed, 2 bad usage, input
+that cannot be read or results that cannot be written (a full disk, a
+closed pipe). AUTOMATION_REGISTRY names the registry file.
 )";
 
 int Usage(const std::string& problem) {
@@ -87,10 +97,19 @@ bool OpenInput(const std::string& path, std::ifstream& file, std::istream*& in) 
   return true;
 }
 
+// Results that did not all reach standard output: said on standard error.
+int OutputFailed(int error) {
+  std::cerr << "kalvor: cannot write the results: " << (error != 0 ? std::strerror(error) : "write error")
+            << "\n";
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // A reader that went away is a write error to report, not a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
     std::cout << kHelp;
     return 0;
@@ -127,20 +146,26 @@ int main(int argc, char** argv) {
       std::string line;
       std::string output;
       kalvor_client::CaseResult result;
-      const auto write_output = [&output] {
+      // False (with errno) when the results could not be written.
+      const auto write_output = [&output, line_by_line] {
+        errno = 0;
         std::cout.write(output.data(), static_cast<std::streamsize>(output.size()));
+        if (line_by_line) std::cout.flush();
         output.clear();
+        return static_cast<bool>(std::cout);
       };
+      int number = 0;
       while (std::getline(*in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
-        runner.Run(line, result);
+        runner.Run(line, result, number);
         all_ok = all_ok && result.ok;
         output += result.json;
         output += '\n';
-        if (line_by_line || output.size() >= kOutputChunk) write_output();
+        if ((line_by_line || output.size() >= kOutputChunk) && !write_output()) return OutputFailed(errno);
       }
-      write_output();
+      if (!write_output()) return OutputFailed(errno);
     } else {
       std::string text;
       char buffer[65536];
@@ -148,6 +173,7 @@ int main(int argc, char** argv) {
       const kalvor_client::CaseResult result = runner.Run(text);
       all_ok = result.ok;
       // Indented for a reader; the writer's own line should it not parse.
+      errno = 0;
       try {
         std::cout << nlohmann::ordered_json::parse(result.json).dump(2) << '\n';
       } catch (const std::exception&) {
@@ -158,7 +184,8 @@ int main(int argc, char** argv) {
       std::cerr << "kalvor: reading " << (path.empty() ? "-" : path) << " failed\n";
       return 2;
     }
-    std::cout.flush();
+    if (std::cout) errno = 0;
+    if (!std::cout.flush()) return OutputFailed(errno);
     return all_ok ? 0 : 1;
   } catch (const kalvor_client::CallFailed& e) {
     std::cerr << "kalvor: " << e.what()
