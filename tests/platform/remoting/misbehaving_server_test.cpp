@@ -18,6 +18,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A misbehaving answer and what the call says of it.
+struct Case {
+  const char* name;
+  LoopbackServer::RawAnswer answer;
+  const char* failure;
+};
+
 class remoting_Misbehaving : public ::testing::Test {
  protected:
   // Short deadlines, so that a test ends in a few seconds.
@@ -47,18 +54,21 @@ class remoting_Misbehaving : public ::testing::Test {
     }
     return "received " + std::to_string(written) + " bytes";
   }
+  void ExpectReceiveFailures(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      server_.set_raw_answer(c.answer);
+      HelpdeskBackupProxy proxy = Proxy();
+      EXPECT_EQ(ReceiveFailure(proxy), c.failure);
+    }
+  }
 
   HelpdeskStore store_;
   LoopbackServer server_{store_};
 };
 
 TEST_F(remoting_Misbehaving, SlowOrSilentServersMeetADeadline) {
-  struct Case {
-    const char* name;
-    LoopbackServer::RawAnswer answer;
-    const char* failure;
-  };
-  const std::vector<Case> cases = {
+  ExpectReceiveFailures({
       {"silent", misbehaving::Silent(), "transport: the service did not answer within 1 seconds"},
       {"headers two bytes a second", misbehaving::DripHeaders(),
        "transport: the service did not answer within 1 seconds"},
@@ -66,13 +76,7 @@ TEST_F(remoting_Misbehaving, SlowOrSilentServersMeetADeadline) {
        "transport: the service did not answer within 1 seconds"},
       {"body two bytes a second", misbehaving::DripBody(),
        "transport: the transfer moved fewer than 100 bytes per second for 1 seconds"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    server_.set_raw_answer(c.answer);
-    HelpdeskBackupProxy proxy = Proxy();
-    EXPECT_EQ(ReceiveFailure(proxy), c.failure);
-  }
+  });
   // The overall deadline holds even for a server that keeps just above the rate.
   server_.set_raw_answer(misbehaving::DripBody());
   ChannelOptions patient = Quick();
@@ -95,12 +99,7 @@ TEST_F(remoting_Misbehaving, TheCallerCancelsATransferThatHangs) {
 }
 
 TEST_F(remoting_Misbehaving, HugeAndEndlessRepliesStopAtTheLimit) {
-  struct Case {
-    const char* name;
-    LoopbackServer::RawAnswer answer;
-    const char* failure;
-  };
-  const std::vector<Case> cases = {
+  ExpectReceiveFailures({
       {"zlib bomb of 1 GB announced as 1000 bytes", misbehaving::InflatingTo(uint64_t{1} << 30),
        "protocol: the reply inflates to more than the limit of 8388608 bytes"},
       {"archive announced at 2 GB", misbehaving::Announcing(INT32_MAX),
@@ -109,13 +108,7 @@ TEST_F(remoting_Misbehaving, HugeAndEndlessRepliesStopAtTheLimit) {
        "protocol: the reply of 67108934 bytes is larger than the limit of 8388608 bytes"},
       {"endless chunked data", misbehaving::EndlessChunks(),
        "protocol: the reply is larger than the limit of 8388608 bytes"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    server_.set_raw_answer(c.answer);
-    HelpdeskBackupProxy proxy = Proxy();
-    EXPECT_EQ(ReceiveFailure(proxy), c.failure);
-  }
+  });
   // Within the limit a streamed archive arrives whole, piece by piece.
   server_.set_raw_answer(misbehaving::ZipOfZeros(4 << 20));
   HelpdeskBackupProxy proxy = Proxy();
@@ -123,12 +116,7 @@ TEST_F(remoting_Misbehaving, HugeAndEndlessRepliesStopAtTheLimit) {
 }
 
 TEST_F(remoting_Misbehaving, ACodeMustBeShortPrintableText) {
-  struct Case {
-    const char* name;
-    LoopbackServer::RawAnswer answer;
-    const char* failure;  // nothing: accepted
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Case> cases = {  // no failure: accepted
       {"empty", misbehaving::Code(""), "the service sent an empty code"},
       {"with a NUL", misbehaving::Code(std::string("AB\0CD", 5)),
        "the service sent a code with characters other than printable ASCII: \"ABCD\""},
