@@ -43,13 +43,14 @@ commands:
   delete NAME        delete backup NAME of the backup folder
   send NAME          upload backup NAME to the helpdesk; the code is printed
   fetch CODE         fetch the backup with this code from the helpdesk into the
-                     backup folder as CODE.zip
+                     backup folder as CODE.zip (kept only when it is a zip archive)
   email NAME         compose an e-mail to the helpdesk with backup NAME attached
 
 options:
   --program-dir DIR  the folder of the payroll program (default: this program's folder)
   --server URL       the helpdesk backup service (default: the HelpdeskUrl setting)
-  --yes              answer Yes to the questions of restore and delete (else No)
+  --yes              answer Yes to the questions of restore and delete, and to
+                     replacing an earlier CODE.zip on fetch (else No)
   --help             this text
 
 Exit status: 0 when the command did its work, 1 when it was refused or failed,

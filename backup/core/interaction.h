@@ -47,6 +47,9 @@ class Interaction {
   virtual void ListChanged() {}
   // Work in progress: `done` of `total` (bytes, or thousandths for making).
   virtual void Progress(ProgressMeter /*meter*/, uint64_t /*done*/, uint64_t /*total*/) {}
+  // Asked now and then while a helpdesk transfer runs, also while nothing
+  // moves: true stops it (the window's cancel button).
+  virtual bool CancelRequested() { return false; }
 };
 
 }  // namespace tavinor::backup

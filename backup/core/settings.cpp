@@ -35,6 +35,14 @@ std::string BackupSettings::Read(const std::string& name, const std::string& fal
   return value.isValid() ? value.toString().toStdString() : fallback;
 }
 
+long BackupSettings::ReadNumber(const std::string& name, long fallback) const {
+  const std::string text = Read(name);
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return fallback;
+  }
+  return std::stol(text);
+}
+
 bool BackupSettings::Write(const std::string& name, const std::string& value) const {
   QSettings settings(QString::fromStdString(file_.string()), QSettings::IniFormat);
   settings.setValue(Q(KeyPath() + "/" + name), Q(value));

@@ -2,7 +2,10 @@
 // The backup tool's settings: an INI file under the user's config folder
 // (QSettings), holding the key "Software/Tavinor Backup 2012/<payroll key>"
 // with the values Path, Backuppath and Spanning, and the helpdesk's address
-// and e-mail. Every read goes to the file afresh.
+// and e-mail, and the deadlines of a helpdesk transfer (HelpdeskConnectSeconds,
+// HelpdeskAnswerSeconds, HelpdeskMinimumRate in bytes per second over
+// HelpdeskRateSeconds, HelpdeskTotalSeconds) and the largest backup it takes
+// (HelpdeskMaxMegabytes). Every read goes to the file afresh.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +22,8 @@ class BackupSettings {
 
   // A value of this payroll program's key; `fallback` when missing.
   std::string Read(const std::string& name, const std::string& fallback = {}) const;
+  // A whole number of at least 0; `fallback` when missing or not such a number.
+  long ReadNumber(const std::string& name, long fallback) const;
   // Writes and flushes the value. Returns false when the file cannot be written.
   bool Write(const std::string& name, const std::string& value) const;
 

@@ -60,6 +60,18 @@ inline std::string UnsafeEntry(const std::string& entry) {
 inline std::string UnsafeCode(const std::string& code) {
   return "de code \"" + code + "\" bevat tekens die niet in een bestandsnaam mogen staan.";
 }
+// Our own: what the helpdesk sent under a code must be a backup to be kept.
+inline std::string FetchedNotABackup() {
+  return "wat de helpdesk stuurde is geen backup (geen zip-archief met bestanden); er is niets "
+         "opgeslagen.";
+}
+// Our own: fetching a code again asks before it replaces the earlier backup.
+inline std::string ConfirmReplaceFetched(const std::string& name) {
+  return "Er staat al een backup " + name + " in de map. Wilt u deze vervangen door de backup van "
+         "de helpdesk?";
+}
+// Our own: the user stopped a transfer with the window's cancel button.
+inline constexpr const char* kTransferCancelled = "De overdracht is afgebroken.";
 // Our own: the help file is not beside the program.
 inline std::string HelpFileMissing(const std::string& file) {
   return "Het helpbestand \"" + file + "\" kon niet gevonden worden.";

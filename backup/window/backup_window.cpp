@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -65,11 +66,43 @@ QString DateTimeText(const clock::LocalTime& now) {
   return QString::fromLatin1(text);
 }
 
+// While it lives, mouse and keyboard input reach only one widget.
+class InputOnlyFor : public QObject {
+ public:
+  explicit InputOnlyFor(QWidget* target) : target_(target) { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputOnlyFor() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputOnlyFor(const InputOnlyFor&) = delete;
+  InputOnlyFor& operator=(const InputOnlyFor&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Shortcut:  // goes to the action, never to the button
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+        // The window passes input on to its widgets: only those are sorted out.
+        return watched->isWidgetType() && watched != target_;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QWidget* target_;
+};
+
 }  // namespace
 
 crashreport::Policy CrashPolicy(const std::string& executable_name, const std::string& version) {
   return crashreport::Policy{texts::kApplicationTitle, "tavinorbackup",
-                             {"BackupError", "TransportError", "RemoteException"}, "", executable_name, version};
+                             {"BackupError", "TransportError", "ProtocolError", "RemoteException"}, "", executable_name, version};
 }
 
 TForm1::TForm1(ToolOptions options, QWidget* parent)
@@ -275,7 +308,16 @@ void TForm1::CreateControls() {
   transfer_bar_->setRange(0, 1000);
   transfer_bar_->setValue(0);
   transfer_bar_->setFixedHeight(16);
-  outer->addWidget(transfer_bar_);
+  // Beside the transfer bar while a transfer runs, and only then.
+  cancel_button_ = new QPushButton(QStringLiteral("Annuleren"), central);
+  cancel_button_->setObjectName(QStringLiteral("CancelTransfer"));
+  cancel_button_->setVisible(false);
+  connect(cancel_button_, &QPushButton::clicked, this, [this] { cancel_requested_ = true; });
+  auto* transfer_row = new QHBoxLayout;
+  transfer_row->setSpacing(4);
+  transfer_row->addWidget(transfer_bar_, 1);
+  transfer_row->addWidget(cancel_button_);
+  outer->addLayout(transfer_row);
   setCentralWidget(central);
 
   connect(list_box_, &QListWidget::itemSelectionChanged, this, [this] {
@@ -440,11 +482,33 @@ void TForm1::Anderemap1Click() {
 // With no line selected (after a refresh the item may still be enabled) the
 // upload has nothing to send and does nothing.
 void TForm1::Verzendbackupaanhelpdesk1Click() {
-  RunCommand([this] { tool_.SendToHelpdesk(*this, SelectedBackup()); });
+  RunTransfer([this] { tool_.SendToHelpdesk(*this, SelectedBackup()); });
 }
 
 void TForm1::Haalbackupopvanhelpdesk1Click() {
-  RunCommand([this] { tool_.FetchFromHelpdesk(*this); });
+  RunTransfer([this] { tool_.FetchFromHelpdesk(*this); });
+}
+
+void TForm1::RunTransfer(const std::function<void()>& command) {
+  cancel_requested_ = false;
+  RunCommand(command);
+  cancel_button_->setVisible(false);
+}
+
+bool TForm1::CancelRequested() {
+  // The button shows once the transfer runs (not while the code is asked).
+  if (!cancel_button_->isVisible()) {
+    cancel_button_->setVisible(true);
+    last_repaint_.invalidate();
+  }
+  if (!last_repaint_.isValid() || last_repaint_.elapsed() >= 100) {
+    // The transfer runs on this thread: the button must get its click, and
+    // nothing else of the window may start while the transfer runs.
+    InputOnlyFor filter(cancel_button_);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    last_repaint_.start();
+  }
+  return cancel_requested_;
 }
 
 void TForm1::Email1Click() {

@@ -21,6 +21,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QToolBar;
 
 namespace tavinor::backup {
@@ -55,6 +56,8 @@ class TForm1 : public QMainWindow, public Interaction {
   QMenu* popupMenu() const { return popup_menu_; }
   QProgressBar* zipMeter() const { return zip_meter_; }
   QProgressBar* transferBar() const { return transfer_bar_; }
+  // Stops a running helpdesk transfer; shown only while one runs.
+  QPushButton* cancelTransferButton() const { return cancel_button_; }
   QLabel* dateTimeDisplay() const { return date_time_; }
 
   // Tool bar buttons.
@@ -101,6 +104,7 @@ class TForm1 : public QMainWindow, public Interaction {
   void ShowFolder(const std::string& text) override;
   void ListChanged() override;
   void Progress(ProgressMeter meter, uint64_t done, uint64_t total) override;
+  bool CancelRequested() override;
 
  signals:
   // The folder search has put every backup in the list.
@@ -123,6 +127,8 @@ class TForm1 : public QMainWindow, public Interaction {
 
   // Runs a command modally; what it throws goes to the crash reporter.
   void RunCommand(const std::function<void()>& command);
+  // The same for a helpdesk transfer, which the cancel button may stop.
+  void RunTransfer(const std::function<void()>& command);
 
   void Maken1Click();
   void Terugzetten1Click();
@@ -156,6 +162,8 @@ class TForm1 : public QMainWindow, public Interaction {
   QMenu* popup_menu_ = nullptr;
   QProgressBar* zip_meter_ = nullptr;
   QProgressBar* transfer_bar_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
+  bool cancel_requested_ = false;
   QLabel* date_time_ = nullptr;
 
   QAction* make_button_ = nullptr;

@@ -99,3 +99,29 @@ std::string LenientToUtf8(std::string_view bytes) {
 }
 
 }  // namespace tavinor::remoting
+
+namespace tavinor::remoting {
+
+std::string ServerTextForDisplay(std::string_view bytes, size_t max_characters) {
+  const std::string text = LenientToUtf8(bytes);
+  std::string out;
+  size_t characters = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(text, pos, cp);  // valid: LenientToUtf8 made it so
+    pos += len;
+    // Line breaks and tabs read as spaces; other C0 and C1 controls and DEL
+    // (terminal escapes among them) are dropped.
+    if (cp == '\r' || cp == '\n' || cp == '\t') cp = ' ';
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) continue;
+    if (characters == max_characters) {
+      out += "\xE2\x80\xA6";  // "…"
+      break;
+    }
+    AppendUtf8(out, cp);
+    ++characters;
+  }
+  return out;
+}
+
+}  // namespace tavinor::remoting

@@ -21,4 +21,9 @@ bool IsValidUtf8(std::string_view bytes);
 // Text of unknown 8-bit encoding: taken as UTF-8 when valid, else as Windows-1252.
 std::string LenientToUtf8(std::string_view bytes);
 
+// A text the server sent, fit to show the user: decoded as LenientToUtf8,
+// line breaks and tabs as spaces, every other control character (terminal
+// escapes among them) dropped, and cut after `max_characters` with "…".
+std::string ServerTextForDisplay(std::string_view bytes, size_t max_characters = 300);
+
 }  // namespace tavinor::remoting

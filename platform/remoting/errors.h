@@ -18,6 +18,12 @@ class TransportError : public RemotingError {
   using RemotingError::RemotingError;
 };
 
+// The caller stopped the transfer (the window's cancel button).
+class TransferCancelled : public RemotingError {
+ public:
+  using RemotingError::RemotingError;
+};
+
 // Bytes that are not a well-formed message (truncated, bad signature, corrupt zlib, too large).
 class ProtocolError : public RemotingError {
  public:

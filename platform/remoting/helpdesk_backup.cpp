@@ -1,5 +1,7 @@
 #include "platform/remoting/helpdesk_backup.h"
 
+#include <algorithm>
+
 #include "platform/random/random_source.h"
 #include "platform/remoting/ansi_text.h"
 #include "platform/remoting/errors.h"
@@ -22,8 +24,7 @@ HelpdeskBackupProxy::HelpdeskBackupProxy(HttpChannel channel)
 HelpdeskBackupProxy::HelpdeskBackupProxy(HttpChannel channel, const ClientId& client_id)
     : channel_(std::move(channel)), client_id_(client_id) {}
 
-Bytes HelpdeskBackupProxy::Call(const std::string& operation, Bytes request_body,
-                                size_t& result_offset) {
+void HelpdeskBackupProxy::Call(Bytes request_body, ReplyReader& reply) {
   Bytes wire;
   {
     Message request;
@@ -31,43 +32,25 @@ Bytes HelpdeskBackupProxy::Call(const std::string& operation, Bytes request_body
     request.body = std::move(request_body);
     wire = Encode(request);
   }
-  HttpReply reply = channel_.Post(wire, progress_);
-  wire = Bytes();
-  // An exception may come with any status; only a reply that is no message
-  // at all makes the status the error.
-  if (!HasSignature(reply.body)) {
-    if (reply.status != 200) {
-      throw TransportError("the service answered HTTP " + std::to_string(reply.status));
-    }
-    throw ProtocolError("the service's reply is not a binary remoting message");
-  }
-  Message response = Decode(std::move(reply.body), channel_.options().max_reply);
-  BodyReader reader(response.body);
-  if (response.type == MessageType::Exception) {
-    std::string class_name = reader.AnsiString();
-    std::string text = reader.AnsiString();
-    throw RemoteException(LenientToUtf8(class_name), LenientToUtf8(text));
-  }
-  reader.AnsiString();  // service name; servers are known to vary its spelling
-  const std::string message_name = reader.AnsiString();
-  if (message_name != operation + "Response") {
-    throw ProtocolError("expected " + operation + "Response, the service sent \"" +
-                        LenientToUtf8(message_name) + "\"");
-  }
-  result_offset = reader.position();
-  return std::move(response.body);
+  const long status = channel_.Post(wire, reply, progress_, cancel_);
+  reply.Finish(status);
+}
+
+Bytes HelpdeskBackupProxy::SmallCall(const std::string& operation, Bytes request_body) {
+  ReplyReader reply(operation, channel_.options().max_reply);
+  Call(std::move(request_body), reply);
+  const std::span<const uint8_t> result = reply.result();
+  return Bytes(result.begin(), result.end());
 }
 
 int32_t HelpdeskBackupProxy::Sum(int32_t a, int32_t b) {
-  size_t offset = 0;
-  const Bytes body = Call("Sum", RequestBody(kHelpdeskServiceName, "Sum").Int32(a).Int32(b).Take(), offset);
-  return BodyReader(std::span(body).subspan(offset)).Int32();
+  const Bytes result = SmallCall("Sum", RequestBody(kHelpdeskServiceName, "Sum").Int32(a).Int32(b).Take());
+  return BodyReader(result).Int32();
 }
 
 double HelpdeskBackupProxy::GetServerTime() {
-  size_t offset = 0;
-  const Bytes body = Call("GetServerTime", RequestBody(kHelpdeskServiceName, "GetServerTime").Take(), offset);
-  return BodyReader(std::span(body).subspan(offset)).Double();
+  const Bytes result = SmallCall("GetServerTime", RequestBody(kHelpdeskServiceName, "GetServerTime").Take());
+  return BodyReader(result).Double();
 }
 
 std::string HelpdeskBackupProxy::Send(Bytes data) {
@@ -75,22 +58,31 @@ std::string HelpdeskBackupProxy::Send(Bytes data) {
   request.Binary(data);
   // The data is ours now; no second copy of it while we wait.
   data = Bytes();
-  size_t offset = 0;
-  const Bytes body = Call("Send", request.Take(), offset);
-  return BodyReader(std::span(body).subspan(offset)).AnsiString();
+  const Bytes result = SmallCall("Send", request.Take());
+  std::string code = BodyReader(result).AnsiString();
+  // The code is printed and put on the clipboard: it must be a plain, short text.
+  if (code.empty()) throw ProtocolError("the service sent an empty code");
+  if (code.size() > kMaxCodeLength) {
+    throw ProtocolError("the service sent a code of " + std::to_string(code.size()) + " characters, more than " +
+                        std::to_string(kMaxCodeLength));
+  }
+  if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) {
+    throw ProtocolError("the service sent a code with characters other than printable ASCII: \"" +
+                        ServerTextForDisplay(code) + "\"");
+  }
+  return code;
+}
+
+uint64_t HelpdeskBackupProxy::ReceiveTo(const std::string& code, const BlobWriter& write) {
+  ReplyReader reply("Receive", channel_.options().max_reply, write);
+  Call(RequestBody(kHelpdeskServiceName, "Receive").AnsiString(code).Take(), reply);
+  return reply.blob_length().value_or(0);
 }
 
 Bytes HelpdeskBackupProxy::Receive(const std::string& code) {
-  size_t offset = 0;
-  Bytes body = Call("Receive", RequestBody(kHelpdeskServiceName, "Receive").AnsiString(code).Take(), offset);
-  BodyReader reader{std::span<const uint8_t>(body).subspan(offset)};
-  const std::optional<size_t> length = reader.BinaryLength();
-  if (!length) return {};
-  // The blob is cut out of the reply in place rather than copied.
-  const size_t start = offset + reader.position();
-  body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(start));
-  body.resize(*length);
-  return body;
+  Bytes blob;
+  ReceiveTo(code, [&blob](std::span<const uint8_t> bytes) { blob.insert(blob.end(), bytes.begin(), bytes.end()); });
+  return blob;
 }
 
 }  // namespace tavinor::remoting

@@ -46,6 +46,15 @@ bool ReadUntil(int socket, std::string& buffer, size_t want) {
   return true;
 }
 
+// False once the client has closed or reset the connection.
+bool ClientStillThere(int socket) {
+  pollfd pfd{socket, POLLIN | POLLRDHUP, 0};
+  if (::poll(&pfd, 1, 0) <= 0) return true;
+  if ((pfd.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0) return false;
+  char byte = 0;
+  return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
+}
+
 void WriteReply(int socket, const RawReply& reply) {
   const char* reason = reply.status == 200 ? "OK" : reply.status == 500 ? "Internal Server Error"
                                                                          : "Error";
@@ -119,6 +128,11 @@ void LoopbackServer::set_override(Override override_reply) {
   override_ = std::move(override_reply);
 }
 
+void LoopbackServer::set_raw_answer(RawAnswer answer) {
+  std::lock_guard lock(mutex_);
+  raw_answer_ = std::move(answer);
+}
+
 Bytes LoopbackServer::last_request() const {
   std::lock_guard lock(mutex_);
   return last_request_;
@@ -183,6 +197,19 @@ void LoopbackServer::HandleConnection(int socket) {
                       data.begin() + static_cast<std::ptrdiff_t>(body_start + content_length));
   data.clear();
   data.shrink_to_fit();
+  RawAnswer raw_answer;
+  {
+    std::lock_guard lock(mutex_);
+    raw_answer = raw_answer_;
+    if (raw_answer) last_request_ = request;
+  }
+  if (raw_answer) {
+    raw_answer(request, [this, socket](std::span<const uint8_t> bytes) {
+      if (stopping_) return false;
+      return bytes.empty() ? ClientStillThere(socket) : SendAll(socket, bytes.data(), bytes.size());
+    });
+    return;
+  }
   WriteReply(socket, Dispatch(request));
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -40,6 +41,13 @@ class LoopbackServer {
   using Override = std::function<std::optional<RawReply>(const Bytes& request)>;
   void set_override(Override override_reply);
 
+  // Tests of a misbehaving server write the whole answer themselves, HTTP
+  // head and body, as slowly or as endlessly as they like: `send` writes
+  // bytes and returns false once the client has gone (or the server stops).
+  using Sender = std::function<bool(std::span<const uint8_t>)>;
+  using RawAnswer = std::function<void(const Bytes& request, const Sender& send)>;
+  void set_raw_answer(RawAnswer answer);
+
   // The last request as received (still compressed if it was), for checks.
   Bytes last_request() const;
   // Largest request body the server reads, and inflates at most.
@@ -57,6 +65,7 @@ class LoopbackServer {
   std::atomic<size_t> max_request_{kDefaultMaxBody};
   mutable std::mutex mutex_;
   Override override_;
+  RawAnswer raw_answer_;
   Bytes last_request_;
   std::thread thread_;
 };

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <random>
 
+#include "backup/core/zip_archive.h"
+
 namespace tavinor::backup::testing {
 
 std::string ReadFile(const fs::path& file) {
@@ -27,6 +29,22 @@ std::string Noise(size_t size, unsigned seed) {
   std::mt19937 engine(seed);
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
+  return bytes;
+}
+
+std::string ZipBytes(const std::vector<std::string>& entries) {
+  std::string pattern = (fs::temp_directory_path() / "welmora-zip-XXXXXX").string();
+  const fs::path scratch = ::mkdtemp(pattern.data());
+  {
+    ZipUpdate update(scratch / "archief.zip");
+    for (const std::string& entry : entries) {
+      WriteFile(scratch / entry, "inhoud van " + entry);
+      update.Add(scratch / entry);
+    }
+    update.Commit();
+  }
+  std::string bytes = ReadFile(scratch / "archief.zip");
+  fs::remove_all(scratch);
   return bytes;
 }
 

@@ -46,6 +46,9 @@ class ScriptedInteraction : public Interaction {
     last_progress = done;
     last_total = total;
   }
+  // Asks for the cancel after this many questions (0: never).
+  int cancel_after = 0;
+  bool CancelRequested() override { return cancel_after > 0 && --cancel_after == 0; }
 
  private:
   template <typename T>
@@ -61,6 +64,8 @@ std::string ReadFile(const fs::path& file);
 void WriteFile(const fs::path& file, const std::string& bytes);
 // Bytes that deflate cannot shrink (fixed seed).
 std::string Noise(size_t size, unsigned seed);
+// The bytes of a real zip archive holding these entries (each a short text).
+std::string ZipBytes(const std::vector<std::string>& entries);
 // Runs a command through the shell; its exit status and standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 std::string Quote(const fs::path& path);

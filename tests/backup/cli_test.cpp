@@ -1,12 +1,15 @@
 // tavinorbackup-cli end to end: a fake installation, the real program, and
 // the loopback helpdesk service.
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 #include "backup/core/texts.h"
 #include "backup_fixture.h"
 #include "platform/remoting/helpdesk_store.h"
 #include "platform/remoting/loopback_server.h"
+#include "platform/remoting/misbehaving_answers.h"
 
 namespace tavinor::backup::testing {
 namespace {
@@ -83,6 +86,101 @@ TEST_F(backup_Cli, SendsAndFetchesThroughTheHelpdeskService) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, std::string(texts::kFetchEmpty) + "\n");
   EXPECT_EQ(Cli("--server " + server.url() + " fetch ../x").status, 1);
+}
+
+TEST_F(backup_Cli, FetchKeepsOnlyABackupAndAsksBeforeReplacingOne) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  const std::string fetch = "--server " + server.url() + " fetch HD1";
+  const std::string good = ZipBytes({"afdel_functie.dbf", "DATABASE.INI"});
+  const std::string other = ZipBytes({"afdel_functie.dbf"});
+  store.Put("HD1", remoting::Bytes(good.begin(), good.end()));
+  ASSERT_EQ(Cli(fetch).status, 0);
+
+  for (const std::string& bad : {std::string("Dit is geen backup maar een tekst"), std::string("P"),
+                                 good.substr(0, good.size() / 2), std::string(1 << 20, '\0')}) {
+    SCOPED_TRACE(bad.size());
+    store.Put("HD1", remoting::Bytes(bad.begin(), bad.end()));
+    Outcome refused = Cli("--yes " + fetch);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(texts::ErrorOccurred(texts::FetchedNotABackup())), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(backups_ / "HD1.zip"), good);
+  }
+  store.Put("HD1", remoting::Bytes(other.begin(), other.end()));
+  Outcome declined = Cli(fetch);
+  EXPECT_EQ(declined.status, 1);
+  EXPECT_NE(declined.err.find(texts::ConfirmReplaceFetched("HD1.zip")), std::string::npos) << declined.err;
+  EXPECT_EQ(ReadFile(backups_ / "HD1.zip"), good);
+  EXPECT_EQ(Cli("--yes " + fetch).status, 0);
+  EXPECT_EQ(ReadFile(backups_ / "HD1.zip"), other);
+  EXPECT_EQ(Cli("list").out, "red\tHD1.zip\n");  // nothing else was left in the folder
+}
+
+TEST_F(backup_Cli, SendRefusesACodeThatIsNoCode) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  WriteFile(backups_ / "vraag.zip", ZipBytes({"afdel_functie.dbf"}));
+  for (const char* answer : {"code-empty", "code-nul", "code-escape", "code-long", "code-huge",
+                             "exception-escape"}) {
+    SCOPED_TRACE(answer);
+    server.set_raw_answer(remoting::misbehaving::Named(answer));
+    Outcome sent = Cli("--server " + server.url() + " send vraag.zip");
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.out, "");
+    EXPECT_EQ(sent.err.find("De backup is verzonden."), std::string::npos) << sent.err;
+    EXPECT_EQ(sent.err.find_first_of("\x1b\x07"), std::string::npos) << sent.err;
+    EXPECT_LT(sent.err.size(), 500u) << sent.err;
+  }
+}
+
+TEST_F(backup_Cli, SlowServersMeetTheDeadlinesOfTheSettings) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  const BackupTool tool = MakeTool("tavinorbackup-cli");
+  tool.settings().Write("HelpdeskAnswerSeconds", "1");
+  tool.settings().Write("HelpdeskRateSeconds", "1");
+  tool.settings().Write("HelpdeskMinimumRate", "100");
+  for (const char* answer : {"silent", "drip-headers", "continue", "drip"}) {
+    SCOPED_TRACE(answer);
+    server.set_raw_answer(remoting::misbehaving::Named(answer));
+    Outcome fetched = Cli("--server " + server.url() + " fetch HD1");
+    EXPECT_EQ(fetched.status, 1);
+    EXPECT_EQ(fetched.err.rfind("Er is een fout opgetreden: the ", 0), 0u) << fetched.err;
+    Outcome sent = Cli("--server " + server.url() + " send loonaangifte.xml");
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.err.rfind("tavinorbackup-cli: ", 0), 0u) << sent.err;
+  }
+  EXPECT_EQ(Cli("list").out, "");
+}
+
+// The largest resident size of the programs this test has waited for, in kB.
+long ChildrenPeakKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(backup_Cli, AFetchOfAnySizeKeepsMemorySmall) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  ASSERT_EQ(Cli("list").status, 0);
+  const long baseline = ChildrenPeakKilobytes();
+
+  server.set_raw_answer(remoting::misbehaving::ZipOfZeros(uint64_t{128} << 20));
+  Outcome fetched = Cli("--server " + server.url() + " fetch GROOT");
+  ASSERT_EQ(fetched.status, 0) << fetched.err;
+  EXPECT_EQ(fs::file_size(backups_ / "GROOT.zip"), (uint64_t{128} << 20) + 118);
+  fs::remove(backups_ / "GROOT.zip");
+
+  MakeTool("tavinorbackup-cli").settings().Write("HelpdeskMaxMegabytes", "64");
+  server.set_raw_answer(remoting::misbehaving::InflatingTo(uint64_t{1} << 30));
+  Outcome bomb = Cli("--server " + server.url() + " fetch BOM");
+  EXPECT_EQ(bomb.status, 1);
+  EXPECT_NE(bomb.err.find("the reply inflates to more than the limit of 67108864 bytes"), std::string::npos)
+      << bomb.err;
+  EXPECT_EQ(Cli("list").out, "");
+  // Memory does not follow the size of the reply.
+  EXPECT_LT(ChildrenPeakKilobytes(), baseline + 16 * 1024);
 }
 
 TEST_F(backup_Cli, RefusesWithoutThePayrollProgramAndExplainsUsage) {

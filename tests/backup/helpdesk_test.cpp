@@ -1,14 +1,27 @@
 // Sending, fetching and e-mailing backups: against the loopback helpdesk
 // service over real HTTP, and a stand-in mail program.
 
+#include <algorithm>
+
 #include "backup/core/errors.h"
 #include "backup/core/texts.h"
 #include "backup_fixture.h"
 #include "platform/remoting/helpdesk_store.h"
 #include "platform/remoting/loopback_server.h"
+#include "platform/remoting/misbehaving_answers.h"
 
 namespace tavinor::backup::testing {
 namespace {
+
+// Every file in the folder, temporary ones included.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class backup_Helpdesk : public BackupFixture {
  protected:
@@ -48,18 +61,85 @@ TEST_F(backup_Helpdesk, SendPutsTheCodeOnTheClipboardAndInTheMessage) {
   EXPECT_GT(ui_.last_progress, 20000u);
 }
 
-TEST_F(backup_Helpdesk, FetchSavesUnderTheCodeAndReplacesAnEarlierFetch) {
+TEST_F(backup_Helpdesk, FetchSavesUnderTheCodeAndAsksBeforeReplacing) {
   BackupTool tool = HelpdeskTool(server_.url());
-  for (const std::string& content : {std::string("first"), std::string(9000, 'z')}) {
-    store_.Put("ABC123", remoting::Bytes(content.begin(), content.end()));
+  const std::string first = ZipBytes({"afdel_functie.dbf"});
+  const std::string second = ZipBytes({"afdel_functie.dbf", "DATABASE.INI"});
+  const auto fetch = [&](const std::string& archive) {
+    store_.Put("ABC123", remoting::Bytes(archive.begin(), archive.end()));
     ui_.text_answers.push_back("ABC123");
-    const int changes = ui_.list_changes;
-    ASSERT_TRUE(tool.FetchFromHelpdesk(ui_)) << tool.last_error();
-    EXPECT_EQ(ReadFile(backups_ / "ABC123.zip"), content);
-    EXPECT_EQ(ui_.list_changes, changes + 1);
-  }
+    return tool.FetchFromHelpdesk(ui_);
+  };
+  const int changes = ui_.list_changes;
+  ASSERT_TRUE(fetch(first)) << tool.last_error();
+  EXPECT_EQ(ReadFile(backups_ / "ABC123.zip"), first);
+  EXPECT_EQ(ui_.list_changes, changes + 1);
   EXPECT_EQ(ui_.asked_titles[0], "Backup ophalen|Voer de code in om de backup op te halen:");
   EXPECT_TRUE(messages_.messages().empty());
+
+  // The same code again: the earlier backup goes only when the user says so.
+  messages_.QueueAnswer(ui::Answer::No);
+  EXPECT_FALSE(fetch(second));
+  EXPECT_EQ(ReadFile(backups_ / "ABC123.zip"), first);
+  messages_.QueueAnswer(ui::Answer::Yes);
+  ASSERT_TRUE(fetch(second)) << tool.last_error();
+  EXPECT_EQ(ReadFile(backups_ / "ABC123.zip"), second);
+  ASSERT_EQ(messages_.messages().size(), 2u);
+  EXPECT_EQ(messages_.messages()[1].text, texts::ConfirmReplaceFetched("ABC123.zip"));
+  EXPECT_EQ(messages_.messages()[1].buttons, ui::Buttons::YesNo);
+  EXPECT_EQ(FilesIn(backups_), (std::vector<std::string>{"ABC123.zip", "loonaangifte.xml"}));
+}
+
+TEST_F(backup_Helpdesk, FetchKeepsOnlyAZipArchiveWithEntries) {
+  BackupTool tool = HelpdeskTool(server_.url());
+  const std::string good = ZipBytes({"afdel_functie.dbf"});
+  WriteFile(backups_ / "HD1.zip", good);
+  const std::string empty_zip = std::string("PK\x05\x06") + std::string(18, '\0');  // no entries
+  const std::vector<std::pair<const char*, std::string>> answers = {
+      {"a text", "Dit is geen backup maar een tekst"},
+      {"one byte", "P"},
+      {"half a zip", good.substr(0, good.size() / 2)},
+      {"a zip without entries", empty_zip},
+      {"zeros", std::string(1 << 20, '\0')},
+  };
+  for (const auto& [name, bytes] : answers) {
+    SCOPED_TRACE(name);
+    messages_.Clear();
+    messages_.QueueAnswer(ui::Answer::Yes);  // replacing is allowed; the check still holds
+    store_.Put("HD1", remoting::Bytes(bytes.begin(), bytes.end()));
+    ui_.text_answers.push_back("HD1");
+    EXPECT_FALSE(tool.FetchFromHelpdesk(ui_));
+    ASSERT_EQ(messages_.messages().size(), 2u);
+    EXPECT_EQ(messages_.messages()[1].text, texts::ErrorOccurred(texts::FetchedNotABackup()));
+    EXPECT_EQ(messages_.messages()[1].icon, ui::Icon::Error);
+    EXPECT_EQ(ReadFile(backups_ / "HD1.zip"), good);
+    EXPECT_EQ(FilesIn(backups_), (std::vector<std::string>{"HD1.zip", "loonaangifte.xml"}));
+  }
+}
+
+TEST_F(backup_Helpdesk, TransferDeadlinesComeFromTheSettings) {
+  server_.set_raw_answer(remoting::misbehaving::DripBody());
+  BackupTool tool = HelpdeskTool(server_.url());
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"HelpdeskRateSeconds", "1"}, {"HelpdeskMinimumRate", "100"}}) {
+    tool.settings().Write(name, value);
+  }
+  ui_.text_answers.push_back("HD2");
+  EXPECT_FALSE(tool.FetchFromHelpdesk(ui_));
+  ASSERT_EQ(messages_.messages().size(), 1u);
+  EXPECT_EQ(messages_.messages()[0].text,
+            texts::ErrorOccurred("the transfer moved fewer than 100 bytes per second for 1 seconds"));
+  EXPECT_EQ(FilesIn(backups_), std::vector<std::string>{"loonaangifte.xml"});
+
+  // The window's cancel button stops a transfer that would wait long.
+  server_.set_raw_answer(remoting::misbehaving::Silent());
+  ui_.cancel_after = 2;
+  ui_.text_answers.push_back("HD2");
+  messages_.Clear();
+  EXPECT_FALSE(tool.FetchFromHelpdesk(ui_));
+  EXPECT_EQ(tool.last_error(), texts::kTransferCancelled);
+  EXPECT_TRUE(messages_.messages().empty());
+  EXPECT_EQ(FilesIn(backups_), std::vector<std::string>{"loonaangifte.xml"});
 }
 
 TEST_F(backup_Helpdesk, FetchFailuresAreReportedAndWriteNothing) {

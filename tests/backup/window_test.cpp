@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include "backup_fixture.h"
 #include "platform/remoting/helpdesk_store.h"
 #include "platform/remoting/loopback_server.h"
+#include "platform/remoting/misbehaving_answers.h"
 
 namespace tavinor::backup::testing {
 namespace {
@@ -511,7 +513,7 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   EXPECT_EQ(window->transferBar()->value(), window->transferBar()->maximum());
 
   // The helpdesk places a backup; the user fetches it by its code.
-  const std::string placed = Noise(12000, 8);
+  const std::string placed = ZipBytes({"afdel_functie.dbf", "DATABASE.INI"});
   store.Put("HD42", remoting::Bytes(placed.begin(), placed.end()));
   QString title, prompt;
   auto answered = AnswerDialog<QInputDialog>([&](QInputDialog* box) {
@@ -534,6 +536,32 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   window->fetchItem()->trigger();
   ASSERT_TRUE(*answered);
   EXPECT_TRUE(messages_.messages().empty());
+}
+
+TEST_F(backup_Window, TheCancelButtonStopsATransferThatHangs) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  server.set_raw_answer(remoting::misbehaving::Silent());  // the answer deadline is a minute away
+  helpdesk_url_ = server.url();
+  auto window = OpenWindow();
+  QPushButton* cancel = window->cancelTransferButton();
+  EXPECT_FALSE(cancel->isVisible());
+
+  auto answered = AnswerDialog<QInputDialog>([](QInputDialog* box) {
+    box->setTextValue(QStringLiteral("HD9"));
+    box->accept();
+  });
+  bool shown = false;
+  QTimer::singleShot(1500, window.get(), [&] {
+    shown = cancel->isVisible();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  window->fetchItem()->trigger();
+  ASSERT_TRUE(*answered);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_TRUE(messages_.messages().empty());
+  EXPECT_FALSE(fs::exists(backups_ / "HD9.zip"));
 }
 
 TEST_F(backup_Window, OtherFolderAndRestoreFromElsewhereThroughTheirDialogs) {
