@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   app.add_option("--user", user, "encrypt; the password that opens the file");
   app.add_option("--owner", owner, "encrypt; the password for full rights (default: none opens them)");
   app.add_option("--logo", logo, "the logo, a Windows bitmap or a JPEG file (default: the shipped logo)");
-  app.add_flag("--no-logo", "no logo");
+  bool no_logo = false;
+  app.add_flag("--no-logo", no_logo, "no logo");
   app.add_option("--face", options.face, "the font face")->capture_default_str();
   app.add_option("--id", id_hex, "the file identifier, 32 hexadecimal digits (default: new)");
   try {
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
 
   if (!user.empty()) options.user_password = user;
   if (!owner.empty()) options.owner_password = owner;
-  if (app.count("--no-logo") == 0) {
+  if (!no_logo) {
     options.logo = logo.empty() ? tavinor::resources::ResourceFile(kLogoFile) : std::filesystem::path(logo);
   }
   if (!id_hex.empty()) {

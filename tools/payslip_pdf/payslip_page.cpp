@@ -1,6 +1,7 @@
 #include "tools/payslip_pdf/payslip_page.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -53,10 +54,12 @@ class Page {
   std::string Take() { return std::move(content_); }
 
  private:
-  template <typename... Args>
-  void Append(const char* format, Args... args) {
+  __attribute__((format(printf, 2, 3))) void Append(const char* format, ...) {
     char buffer[256];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
     if (n > 0) content_.append(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
   }
 
@@ -127,8 +130,8 @@ std::string PageContent(const Payslip& slip, const TextMeasure& measure, LogoSiz
     for (const std::string& note : slip.notes) y = page.Paragraph(kLeft, y, kRight - kLeft, note, kSmall + 1, false);
   }
   page.Paragraph(kLeft, 56 + 2 * page.Step(kSmall), kRight - kLeft,
-                 "Bedragen in euro. De loonheffing omvat de premies volksverzekeringen. De werkgeverslasten "
-                 "betaalt de werkgever bovenop het brutoloon; ze komen niet ten laste van de werknemer.",
+                 "Bedragen in euro. De loonheffing omvat de premies volksverzekeringen. De werkgeverslasten zijn "
+                 "wat deze loonstrook de werkgever in totaal kost; ze komen niet ten laste van de werknemer.",
                  kSmall, false);
   return page.Take();
 }

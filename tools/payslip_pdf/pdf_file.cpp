@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -42,12 +41,6 @@ class TempFolder {
  private:
   fs::path path_;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class PdfWriter {
  public:
@@ -94,8 +87,10 @@ class PdfWriter {
       }
       source = encrypted;
     }
+    std::ifstream in(source, std::ios::binary);
+    if (!in || in.peek() == std::ifstream::traits_type::eof()) throw std::runtime_error("cannot read " + source.string());
     Begin(object);
-    out_ << head << ReadFile(source) << "\nendstream\n";
+    out_ << head << in.rdbuf() << "\nendstream\n";
     End();
   }
   void Trailer(int root, int info, int encryption, const std::array<unsigned char, 16>& id) {

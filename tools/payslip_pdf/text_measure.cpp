@@ -9,7 +9,7 @@ namespace tavinor::payslip {
 namespace {
 
 constexpr double kPointsPerThousandthInch = 72.0 / 1000.0;
-constexpr int kWidestLine = 65000;  // thousandths of an inch: ww takes 16 bits
+constexpr int kWidestLine = 32000;  // thousandths of an inch: ww takes a signed 16-bit width
 
 struct Measured {
   std::vector<int> values;
