@@ -20,7 +20,7 @@ figures are kalvor's results ("kalvor calc"); the text is set in a subset of a
 TrueType font and broken to the page by libscrivel.so, the logo is an image.
 With --user the file is encrypted (RC4, 40 bits) and opens with that password.
 
-The document (UTF-8 JSON; "-" reads standard input):
+The document, UTF-8 JSON (read from standard input when DOCUMENT is -):
   {"employer": {"name": "Bakkerij De Korenschoof", "lines": ["Loonheffingennummer 123456789L01"]},
    "period": "februari 2011",
    "payslips": [{"employee": {"name": "J.P. Jansen", "lines": ["Personeelsnummer 1"]},
