@@ -453,8 +453,11 @@ void TForm1::Email1Click() {
 }
 
 void TForm1::HelpIndex1Click() {
-  const fs::path file = resources::ResourceFile(kHelpFile);
+  // The shipped help (share/tavinor, or beside this program in the build
+  // tree), else the one in the payroll program's folder.
   std::error_code error;
+  fs::path file = resources::ResourceFile(kHelpFile);
+  if (!fs::is_regular_file(file, error)) file = fs::path(tool_.program_folder()) / kHelpFile;
   if (!fs::is_regular_file(file, error)) {
     Show(ui::Message{texts::kApplicationTitle, texts::HelpFileMissing(file.string()), ui::Icon::Warning,
                      ui::Buttons::Ok});

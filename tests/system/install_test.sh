@@ -125,7 +125,8 @@ print("Python: Kalvor.Kalvor Versie", k.Versie)'
 
 step "pip install of the Python package (offline, the system's setuptools)"
 cp -r "$source/python" "$tmp/python-source"   # pip builds in the source folder: not in the checkout
-python3 -m venv --system-site-packages "$tmp/venv"
+# The system's Python: its setuptools and wheel are the build backend.
+/usr/bin/python3 -m venv --system-site-packages "$tmp/venv"
 "$tmp/venv/bin/python" -m pip install --quiet --no-build-isolation --no-index --no-deps "$tmp/python-source" \
   > "$tmp/pip.log" 2>&1 || { cat "$tmp/pip.log"; exit 1; }
 "$tmp/venv/bin/python" -m pip show tavinor-automation > "$tmp/pip-show.txt"
