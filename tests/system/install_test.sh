@@ -10,6 +10,7 @@ set -euo pipefail
 build=$1 consumer=$2 cc=$3 cxx=$4 source=$5 version=$6
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tavinor-install-test.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"   # the consumers' return store is made in the working folder
 prefix=$tmp/prefix
 export AUTOMATION_REGISTRY=$tmp/registry.ini
 export TAVINOR_BACKUP_SETTINGS=$tmp/backup.ini
