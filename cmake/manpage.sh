@@ -6,7 +6,7 @@
 help2man=$1 program=$2 name=$3 description=$4 version=$5 output=$6
 export QT_QPA_PLATFORM=offscreen
 if [ -n "$help2man" ] &&
-   timeout 60 "$help2man" --no-info --section=1 --name="$description" --version-string="$version" \
+   timeout 20 "$help2man" --no-info --section=1 --name="$description" --version-string="$version" \
      --output="$output.new" "$program" 2> "$output.log" && [ -s "$output.new" ]; then
   mv "$output.new" "$output"
   rm -f "$output.log"
