@@ -3,9 +3,11 @@
 # files, and a note on registering the servers.
 include(CMakePackageConfigHelpers)
 
-# The C++ interface headers keep their include paths ("platform/automation/
-# interfaces.h"), so they go below include/tavinor, which users add.
+# Every header once, below include/tavinor with the include path the project
+# itself uses ("pdfhelp/scrivel.h", "platform/automation/automation.h"), so
+# users add include/tavinor and include them the same way.
 set(TAVINOR_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/tavinor)
+install(FILES pdfhelp/scrivel.h DESTINATION ${TAVINOR_HEADER_DIR}/pdfhelp)
 install(FILES platform/automation/automation.h platform/automation/interfaces.h
   DESTINATION ${TAVINOR_HEADER_DIR}/platform/automation)
 install(FILES calc_automation/kalvor_interfaces.h DESTINATION ${TAVINOR_HEADER_DIR}/calc_automation)
@@ -33,7 +35,7 @@ set(TAVINOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tavinor)
 configure_package_config_file(cmake/TavinorConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/TavinorConfig.cmake
   INSTALL_DESTINATION ${TAVINOR_CMAKE_DIR}
-  PATH_VARS CMAKE_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_BINDIR TAVINOR_HEADER_DIR)
+  PATH_VARS CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_BINDIR TAVINOR_HEADER_DIR)
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/TavinorConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/TavinorConfig.cmake

@@ -16,6 +16,10 @@ packages=(
   libqt6test6 libqt6concurrent6 libqt6svg6 qt6-qpa-plugins
   qt6-translations-l10n
   python3 python3-dev
+  # the Python package built and installed offline with pip (the system's setuptools as build backend)
+  python3-pip python3-venv python3-setuptools python3-wheel
+  # command lines; manual pages from the programs' --help
+  libcli11-dev help2man
   # validators and real consumers used by the tests
   qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin
   openssl xdg-utils valgrind

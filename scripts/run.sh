@@ -4,13 +4,18 @@
 #   January 2011 payslips through kalvor (one a net-to-gross search), the
 #   January return through rovena into its store, marked sent; February's
 #   payslips with a correction of January, and February's return carrying it;
-#   payslip PDFs through pdfdemo; a backup of the folder with tavinorbackup-cli.
+#   payslip PDFs through payslip_pdf (libscrivel.so); a backup of the folder
+#   with tavinorbackup-cli, listed as a backup of this payroll program.
 # The work folder is $TAVINOR_WORK_DIR (must be new or empty) or a new
 # temporary folder. The automation registry and the backup settings live in
 # it, so the user's own ($AUTOMATION_REGISTRY, ~/.config/...) are not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+# Only what the job runs; the tests and benchmarks are built by scripts/test.sh.
+targets="wagetax-table regsvr kalvor_server rovena kalvor rovena_client payslip_pdf tavinorbackup-cli"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then targets="$targets morvel"; fi
+# TAVINOR_NO_BUILD=1 runs the job on the build as it stands (the tests do).
+if [ -z "${TAVINOR_NO_BUILD:-}" ]; then TAVINOR_TARGETS=$targets "$root/scripts/build.sh"; fi
 build=${TAVINOR_BUILD_DIR:-$root/build}
 
 if [ -n "${TAVINOR_WORK_DIR:-}" ]; then
@@ -38,6 +43,10 @@ mkdir -p "$work/data" "$work/backup" "$work/payslips" "$work/returns"
 printf '#!/bin/sh\necho "stand-in for the Tavinor payroll program"\n' > "$work/tavinor"
 chmod +x "$work/tavinor"
 printf '[Loonrun]\nWerkgever=Bakkerij De Korenschoof\nPerioden=2011-01,2011-02\n' > "$work/data/loonrun.ini"
+# The payroll program's database description and a table of its own: a
+# backup holds DATABASE.INI, and a restore needs afdel_functie.dbf.
+printf '[Database]\nAdministratie=Bakkerij De Korenschoof\nJaar=2011\n' > "$work/data/DATABASE.INI"
+printf 'afdeling;functie\nbakkerij;bakker\nwinkel;verkoper\n' > "$work/data/afdel_functie.dbf"
 
 echo "== Monthly wage tax of sample wages per year"
 "$build/tools/wagetax_table/wagetax-table" | tee "$work/wagetax-table.txt"
@@ -96,24 +105,28 @@ echo "Balance line of the correction in February's message:"
 sed -n '/<SaldoCorrectiesVoorgaandTijdvak>/,/<TotGen>/p' "$work/backup/loonaangifte-2011-02.xml"
 
 echo
-echo "== Payslip PDFs of February through pdfdemo"
-mkdir -p "$work/payslips/pdf"
-texts=$work/payslips/pdf/2011-02-texts.tsv
-python3 "$payroll/payslip_texts.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" > "$texts"
-while IFS=$'\t' read -r name text; do
-  "$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --text "$text" \
-    "$work/payslips/pdf/2011-02-$name.pdf" < /dev/null
-done < "$texts"
-IFS=$'\t' read -r name text < "$texts"
-"$build/tools/pdfdemo/pdfdemo" --jpeg "$root/tests/data/pdfhelp/photo.jpg" --user lezen --owner beheer \
-  --text "$text" "$work/payslips/pdf/2011-02-$name-encrypted.pdf"
-ls "$work/payslips/pdf"
+echo "== Payslips of February as PDFs through payslip_pdf (libscrivel.so)"
+pdfs=$work/payslips/pdf
+documents=$pdfs/documents
+mkdir -p "$pdfs"
+python3 "$payroll/payslip_documents.py" "$employees" 2011-02 "$work/payslips/2011-02.jsonl" "$documents" \
+  > "$documents.txt"
+while read -r name; do
+  "$build/tools/payslip_pdf/payslip_pdf" "$documents/$name.json" "$pdfs/2011-02-$name.pdf"
+done < "$documents.txt"
+"$build/tools/payslip_pdf/payslip_pdf" "$documents/all.json" "$pdfs/2011-02-alle.pdf"
+read -r first < "$documents.txt"
+"$build/tools/payslip_pdf/payslip_pdf" --user lezen --owner beheer "$documents/$first.json" \
+  "$pdfs/2011-02-$first-encrypted.pdf"
+(cd "$pdfs" && ls -- *.pdf)
 
 echo
 echo "== Backup of the work folder with tavinorbackup-cli"
 "$build/backup/cli/tavinorbackup-cli" --program-dir "$work" make "$work/backup/tavinor-2011-02.zip"
 unzip -t "$work/backup/tavinor-2011-02.zip" | tail -1
 unzip -Z1 "$work/backup/tavinor-2011-02.zip" | sed 's/^/  /'
+echo "-- the backup folder as the backup tool lists it (lime: a backup of this payroll program):"
+"$build/backup/cli/tavinorbackup-cli" --program-dir "$work" list
 
 echo
 echo "== Summary"
@@ -123,7 +136,8 @@ Payslips (kalvor): $work/payslips/2011-01.jsonl, 2011-02.jsonl, 2011-01-correcte
 Returns (rovena):  store $work/{Aangiften,Werknemers,Nominatieven,Collectieven}.nx1
                    January  BerichtID $januari (sent): $work/backup/loonaangifte-2011-01.xml
                    February BerichtID $februari (corrects January): $work/backup/loonaangifte-2011-02.xml
-PDFs (pdfdemo):    $work/payslips/pdf/ (the *-encrypted.pdf opens with user password 'lezen')
+Payslip PDFs:      $work/payslips/pdf/ (a page per employee; 2011-02-alle.pdf has them all;
+                   the *-encrypted.pdf opens with the password 'lezen')
 Backup:            $work/backup/tavinor-2011-02.zip (unzip -t: ok)
 Registry:          $AUTOMATION_REGISTRY
 Wage-tax table:    $work/wagetax-table.txt

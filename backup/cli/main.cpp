@@ -47,7 +47,8 @@ commands:
   email NAME         compose an e-mail to the helpdesk with backup NAME attached
 
 options:
-  --program-dir DIR  the folder of the payroll program (default: this program's folder)
+  --program-dir DIR  the folder of the payroll program (default: this program's folder
+                     when the payroll program is there, else the Path setting)
   --server URL       the helpdesk backup service (default: the HelpdeskUrl setting)
   --yes              answer Yes to the questions of restore and delete, and to
                      replacing an earlier CODE.zip on fetch (else No)
@@ -217,9 +218,11 @@ int main(int argc, char** argv) {
   });
 
   backup::ToolOptions options;
-  options.program_folder = args.program_dir.empty() ? backup::OwnProgramFolder() : args.program_dir;
   options.executable_name = backup::OwnExecutableName();
   if (options.executable_name.empty()) options.executable_name = fs::path(argv[0]).filename().string();
+  options.program_folder = args.program_dir.empty()
+                               ? backup::BackupTool::DefaultProgramFolder(options.executable_name, {})
+                               : fs::path(args.program_dir);
   options.helpdesk_url = args.server;
 
   CommandLineInteraction ui;

@@ -55,6 +55,17 @@ BackupTool::BackupTool(ToolOptions options)
                 payroll_key_),
       pad_string_(program_folder_) {}
 
+fs::path BackupTool::DefaultProgramFolder(const std::string& executable_name, const fs::path& settings_file) {
+  const std::string key = PayrollKeyFor(executable_name);
+  const std::string own = OwnProgramFolder();
+  std::error_code error;
+  if (fs::is_regular_file(fs::path(own) / key, error)) return own;
+  const std::string remembered =
+      BackupSettings(settings_file.empty() ? BackupSettings::DefaultFile() : settings_file, key).Read("Path");
+  if (!remembered.empty() && fs::is_regular_file(fs::path(remembered) / key, error)) return remembered;
+  return own;
+}
+
 ui::Answer BackupTool::Tell(Interaction& ui, const std::string& text, ui::Icon icon,
                             ui::Buttons buttons) const {
   return ui.Show(ui::Message{texts::kApplicationTitle, text, icon, buttons});

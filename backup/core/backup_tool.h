@@ -109,6 +109,14 @@ class BackupTool {
   // Why the last command failed; empty after success.
   const std::string& last_error() const { return last_error_; }
 
+  // The payroll program's folder when none is given: this program's own
+  // when the payroll program stands in it, else the one the settings
+  // remember (Path) when the payroll program is still there, else our own
+  // (the set-up then says the payroll program is missing). An installed
+  // tool lives in bin/, without the payroll program beside it.
+  static std::filesystem::path DefaultProgramFolder(const std::string& executable_name,
+                                                    const std::filesystem::path& settings_file);
+
   // "Backup 2012 gemaakt op 13-12-2026 om 18.40.28.zip", from the clock.
   static std::string ProposedFileName();
   // "Backup gemaakt op 13-12-2026 om 18.40.28" CR LF payroll key, as UTF-8.

@@ -1,5 +1,7 @@
 #include "backup/core/folders.h"
 
+#include "platform/resources/resource_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -41,10 +43,8 @@ std::string WithoutTrailingSlash(std::string folder) {
 }
 
 std::string OwnProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return WithTrailingSlash(exe.parent_path().string());
+  const std::filesystem::path folder = resources::OwnProgramFolder();
+  return folder.empty() ? std::string() : WithTrailingSlash(folder.string());
 }
 
 std::string OwnExecutableName() {

@@ -26,6 +26,7 @@
 #include "backup/window/backup_dialogs.h"
 #include "backup/window/backup_line_delegate.h"
 #include "platform/clock/clock.h"
+#include "platform/resources/resource_file.h"
 
 // The window's pictures live in a static library: register them once.
 static void InitialiseBackupWindowResources() { Q_INIT_RESOURCE(backup_window); }
@@ -516,8 +517,11 @@ void TForm1::Email1Click() {
 }
 
 void TForm1::HelpIndex1Click() {
-  const fs::path file = fs::path(tool_.program_folder()) / kHelpFile;
+  // The shipped help (share/tavinor, or beside this program in the build
+  // tree), else the one in the payroll program's folder.
   std::error_code error;
+  fs::path file = resources::ResourceFile(kHelpFile);
+  if (!fs::is_regular_file(file, error)) file = fs::path(tool_.program_folder()) / kHelpFile;
   if (!fs::is_regular_file(file, error)) {
     Show(ui::Message{texts::kApplicationTitle, texts::HelpFileMissing(file.string()), ui::Icon::Warning,
                      ui::Buttons::Ok});

@@ -29,9 +29,16 @@ int main(int argc, char* argv[]) {
   ui::InstallMessageBoxHandler();
 
   backup::ToolOptions options;
-  options.program_folder = backup::OwnProgramFolder();
   options.executable_name = backup::OwnExecutableName();
   if (options.executable_name.empty()) options.executable_name = std::filesystem::path(argv[0]).filename().string();
+  // --program-dir DIR names the payroll program's folder, as on the command line.
+  const QStringList arguments = QApplication::arguments();
+  const qsizetype program_dir = arguments.indexOf(QStringLiteral("--program-dir"));
+  if (program_dir > 0 && program_dir + 1 < arguments.size()) {
+    options.program_folder = arguments[program_dir + 1].toStdString();
+  } else {
+    options.program_folder = backup::BackupTool::DefaultProgramFolder(options.executable_name, {});
+  }
 
   crashreport::ScopedPolicy crash_policy(backup::CrashPolicy(options.executable_name, QT_STRINGIFY(TAVINOR_VERSION)));
   std::set_terminate([] {

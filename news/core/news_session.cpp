@@ -14,6 +14,7 @@
 #include "news/core/system_services.h"
 #include "news/core/transfer_rate.h"
 #include "news/core/update_verification.h"
+#include "platform/resources/resource_file.h"
 #include "platform/ui/message_service.h"
 
 namespace tavinor::news {
@@ -56,7 +57,9 @@ NewsEnvironment NewsEnvironment::ForThisProgram(const QString& product_code) {
     environment.temp_folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QDir().mkpath(environment.temp_folder);
   }
-  environment.program_folder = QCoreApplication::applicationDirPath();
+  // The shipped news: under share/tavinor when installed, beside the program in the build tree.
+  environment.program_folder = QString::fromStdString(
+      resources::ResourceFile((product_code + QStringLiteral(".html")).toStdString()).parent_path().string());
   environment.file_version = ProgramFileVersion();
   environment.settings_file = NewsSettings::DefaultFile();
   environment.has_connection = &HasConnectionTo;

@@ -253,6 +253,11 @@ AUTOMATION_API HRESULT automation_invoke(IDispatch* object, const char* name, ui
 AUTOMATION_API HRESULT automation_describe(IDispatch* object, const char* name, uint16_t* kinds,
                                            uint32_t* parameter_count);
 
+/* What an object says of itself: its interface's name ("IKalvor") and its
+ * members' names, one a line (UTF-8, each to be freed with automation_free).
+ * E_NOTIMPL when the object does not describe itself. */
+AUTOMATION_API HRESULT automation_describe_names(IDispatch* object, char** interface_name, char** member_names);
+
 /* The error of the last failed automation_* call on this thread: its status,
  * description and source (UTF-8; "" when none). Valid until the next call. */
 AUTOMATION_API HRESULT automation_error_code(void);

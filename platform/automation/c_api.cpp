@@ -111,6 +111,32 @@ HRESULT automation_describe(IDispatch* object, const char* name, uint16_t* kinds
   });
 }
 
+HRESULT automation_describe_names(IDispatch* object, char** interface_name, char** member_names) {
+  return Trapped([&]() -> HRESULT {
+    if (!object || !interface_name || !member_names) return E_POINTER;
+    *interface_name = *member_names = nullptr;
+    uint32_t count = 0;
+    ITypeInfo* info = nullptr;
+    if (FAILED(object->GetTypeInfoCount(&count)) || count == 0 ||
+        FAILED(object->GetTypeInfo(0, 0, &info)) || !info) {
+      return E_NOTIMPL;
+    }
+    Bstr name, members;
+    const HRESULT status = info->DescribeNames(name.Put(), members.Put());
+    info->Release();
+    if (FAILED(status)) return status;
+    *interface_name = automation_bstr_to_utf8(name.Get());
+    *member_names = automation_bstr_to_utf8(members.Get());
+    if (!*interface_name || !*member_names) {
+      automation_free(*interface_name);
+      automation_free(*member_names);
+      *interface_name = *member_names = nullptr;
+      return E_OUTOFMEMORY;
+    }
+    return S_OK;
+  });
+}
+
 HRESULT automation_error_code(void) { return Last().status; }
 HRESULT automation_error_scode(void) { return Last().scode; }
 const char* automation_error_description(void) { return Last().description.c_str(); }

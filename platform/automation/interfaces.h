@@ -128,6 +128,9 @@ struct ITypeInfo : IUnknown {
   static constexpr GUID iid = tavinor::automation::GuidLiteral("{5C1B7A52-3E0D-4F7B-9B51-2D8E6A0C9F14}");
   // DISP_E_MEMBERNOTFOUND for an unknown dispid.
   virtual HRESULT DescribeMember(DISPID member, MemberKinds* kinds) = 0;
+  // The interface's name ("IKalvor") and the names of its members, each
+  // once, in the order of its table, one a line; both for the caller to free.
+  virtual HRESULT DescribeNames(BSTR* interface_name, BSTR* member_names) = 0;
 };
 
 namespace tavinor::automation {

@@ -17,11 +17,17 @@ the server's description; an unknown member raises AttributeError.
 Objects are apartment-threaded: use each on the thread that created it.
 """
 
+from __future__ import annotations
+
 import ctypes
 import datetime
 import decimal
+from typing import Any, Dict, List, Optional, Tuple, Union
 
 from . import _native as n
+
+#: What a member takes and gives: the Python forms of the automation values.
+Value = Union[None, bool, int, float, str, decimal.Decimal, datetime.date, datetime.datetime, "Dispatch"]
 
 __all__ = ["Dispatch", "AutomationError", "free_unused_libraries"]
 
@@ -35,7 +41,7 @@ class AutomationError(Exception):
     number), scode (a failing member's own status, else the same),
     description and source as the server gave them."""
 
-    def __init__(self, hresult, description, source="", scode=None):
+    def __init__(self, hresult: int, description: str, source: str = "", scode: Optional[int] = None) -> None:
         super().__init__(description)
         self.hresult = hresult
         self.scode = hresult if scode is None else scode
@@ -43,21 +49,21 @@ class AutomationError(Exception):
         self.source = source
 
 
-def _last_error():
+def _last_error() -> AutomationError:
     return AutomationError(n.automation_error_code(),
                            (n.automation_error_description() or b"").decode("utf-8", "replace"),
                            (n.automation_error_source() or b"").decode("utf-8", "replace"),
                            n.automation_error_scode())
 
 
-def free_unused_libraries():
+def free_unused_libraries() -> int:
     """Unloads server libraries with no live objects; returns how many."""
     return n.automation_free_unused_libraries()
 
 
 # ---- values -----------------------------------------------------------------
 
-def _to_variant(value, target):
+def _to_variant(value: Value, target: n.VARIANT) -> None:
     """Fills a fresh VARIANT from a Python value; the caller clears it."""
     if value is None:
         target.vt = n.VT_EMPTY
@@ -95,7 +101,7 @@ def _to_variant(value, target):
         raise TypeError("no automation type for %s" % type(value).__name__)
 
 
-def _date_number(moment):
+def _date_number(moment: datetime.datetime) -> float:
     delta = moment - _EPOCH
     days = delta.days
     fraction = (delta.seconds + delta.microseconds / 1e6) / 86400.0
@@ -103,7 +109,7 @@ def _date_number(moment):
     return days - fraction if days < 0 and fraction else days + fraction
 
 
-def _date_value(number):
+def _date_value(number: float) -> Union[datetime.date, datetime.datetime]:
     days = int(number)  # toward zero
     fraction = abs(number - days)
     day = _EPOCH.date() + datetime.timedelta(days=days)
@@ -113,7 +119,7 @@ def _date_value(number):
     return datetime.datetime.combine(day, datetime.time()) + datetime.timedelta(seconds=seconds)
 
 
-def _from_variant(variant):
+def _from_variant(variant: n.VARIANT) -> Value:
     """The Python value of a VARIANT the caller owns and clears after."""
     vt = variant.vt
     if vt in (n.VT_EMPTY, n.VT_NULL):
@@ -146,38 +152,68 @@ def _from_variant(variant):
 class _Member:
     """A method, or a property read with arguments, of one object."""
 
-    def __init__(self, owner, name):
+    def __init__(self, owner: Dispatch, name: str) -> None:
         self._owner, self._name = owner, name
 
-    def __call__(self, *args):
+    def __call__(self, *args: Value) -> Value:
         return self._owner._invoke(self._name, n.DISPATCH_METHOD | n.DISPATCH_PROPERTYGET, args)
 
-    def __repr__(self):
-        return "<automation member %s>" % self._name
+    def __repr__(self) -> str:
+        return "<automation member %s of %r>" % (self._name, self._owner)
 
 
 class Dispatch:
     """An automation object. Dispatch("Prog.Id") or Dispatch("{class id}")
     creates one; members read, write and call like attributes."""
 
-    __slots__ = ("_pointer", "_kinds")
+    __slots__ = ("_pointer", "_kinds", "_prog_id", "_names")
 
-    def __init__(self, prog_id):
+    _pointer: Optional[int]
+    _kinds: Dict[str, Optional[Tuple[int, int]]]
+    _prog_id: Optional[str]
+    _names: Optional[Tuple[str, List[str]]]
+
+    def __init__(self, prog_id: str) -> None:
         pointer = ctypes.c_void_p()
         object.__setattr__(self, "_kinds", {})
         object.__setattr__(self, "_pointer", None)
+        object.__setattr__(self, "_prog_id", prog_id)
+        object.__setattr__(self, "_names", None)
         if n.automation_create(prog_id.encode("utf-8"), ctypes.byref(pointer)) < 0:
             raise _last_error()
         object.__setattr__(self, "_pointer", pointer.value)
 
     @classmethod
-    def _adopt(cls, pointer):
+    def _adopt(cls, pointer: int) -> Dispatch:
         self = cls.__new__(cls)
         object.__setattr__(self, "_kinds", {})
         object.__setattr__(self, "_pointer", pointer)
+        object.__setattr__(self, "_prog_id", None)
+        object.__setattr__(self, "_names", None)
         return self
 
-    def __del__(self):
+    def _described_names(self) -> Tuple[str, List[str]]:
+        """The interface's name and its members' names ("", [] when the
+        object does not say)."""
+        if self._names is None:
+            names: Tuple[str, List[str]] = ("", [])
+            interface, members = ctypes.c_void_p(), ctypes.c_void_p()
+            if self._pointer and n.automation_describe_names(self._pointer, ctypes.byref(interface),
+                                                             ctypes.byref(members)) >= 0:
+                try:
+                    names = (ctypes.string_at(interface.value).decode("utf-8", "replace"),
+                             ctypes.string_at(members.value).decode("utf-8", "replace").split())
+                finally:
+                    n.automation_free(interface.value)
+                    n.automation_free(members.value)
+            object.__setattr__(self, "_names", names)
+        assert self._names is not None
+        return self._names
+
+    def __dir__(self) -> List[str]:
+        return sorted(set(object.__dir__(self)) | set(self._described_names()[1]))
+
+    def __del__(self) -> None:
         pointer = getattr(self, "_pointer", None)
         if pointer:
             object.__setattr__(self, "_pointer", None)
@@ -186,7 +222,7 @@ class Dispatch:
             except Exception:  # the interpreter is shutting down
                 pass
 
-    def _invoke(self, name, flags, args):
+    def _invoke(self, name: str, flags: int, args: Tuple[Value, ...]) -> Value:
         count = len(args)
         values = (n.VARIANT * max(count, 1))()
         result = n.VARIANT()
@@ -206,7 +242,7 @@ class Dispatch:
                 n.VariantClear(ctypes.byref(slot))
             n.VariantClear(ctypes.byref(result))
 
-    def _describe(self, name):
+    def _describe(self, name: str) -> Optional[Tuple[int, int]]:
         """(kinds, parameter count), or None when the object does not say."""
         if name not in self._kinds:
             kinds, count = ctypes.c_uint16(), ctypes.c_uint32()
@@ -217,7 +253,7 @@ class Dispatch:
             self._kinds[name] = (kinds.value, count.value) if status >= 0 else None
         return self._kinds[name]
 
-    def __getattr__(self, name):
+    def __getattr__(self, name: str) -> Any:
         if name.startswith("_"):
             raise AttributeError(name)
         described = self._describe(name)
@@ -235,10 +271,12 @@ class Dispatch:
             return _Member(self, name)
         raise AttributeError("%s can only be written" % name)
 
-    def __setattr__(self, name, value):
+    def __setattr__(self, name: str, value: Value) -> None:
         if name.startswith("_"):
             raise AttributeError("cannot set %s" % name)
         self._invoke(name, n.DISPATCH_PROPERTYPUT, (value,))
 
-    def __repr__(self):
-        return "<automation.Dispatch object at 0x%x>" % (self._pointer or 0)
+    def __repr__(self) -> str:
+        interface = self._described_names()[0]
+        what = " ".join(part for part in (repr(self._prog_id) if self._prog_id else "", interface) if part)
+        return "<automation.Dispatch %s at 0x%x>" % (what or "object", self._pointer or 0)

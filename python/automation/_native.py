@@ -91,6 +91,9 @@ automation_invoke = _declare("automation_invoke", _HRESULT, _P, ctypes.c_char_p,
                              _PVARIANT, ctypes.c_uint32, _PVARIANT)
 automation_describe = _declare("automation_describe", _HRESULT, _P, ctypes.c_char_p,
                                ctypes.POINTER(ctypes.c_uint16), ctypes.POINTER(ctypes.c_uint32))
+automation_describe_names = _declare("automation_describe_names", _HRESULT, _P, ctypes.POINTER(ctypes.c_void_p),
+                                     ctypes.POINTER(ctypes.c_void_p))
+automation_free = _declare("automation_free", None, ctypes.c_void_p)
 automation_error_code = _declare("automation_error_code", _HRESULT)
 automation_error_scode = _declare("automation_error_scode", _HRESULT)
 automation_error_description = _declare("automation_error_description", ctypes.c_char_p)

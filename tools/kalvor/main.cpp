@@ -58,17 +58,35 @@ A result:
   "results" for inspection. With --jsonl an error begins with the number of
   its input line ("line 3: ...").
 
-Example, a monthly salary of 3000.00 in June 2011 with a pension premium of
-5.5 % of the salary and a holiday allowance of 8 %:
-  {"inputs": {"Tijdvak": 3, "Einddatum": "2011-06-30", "Geboortedatum": "1975-04-12",
-              "Tariefgroep": 1, "DagenSvw": 21.75, "Jaarloon": 36000},
-   "fixed": [{"Naam": "Salaris", "waarde": 3000, "LoonSvwFactor": 1,
-              "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}],
-   "relative": [
-     {"Naam": "Vakantiegeld", "Percentage": 8, "LoonSvwFactor": 1, "LoonLbFactor": 1,
-      "NettoloonFactor": 1, "WgLastenFactor": 1, "bases": [{"Id": 1, "Groep": 0}]},
-     {"Naam": "Pensioen", "Percentage": 5.5, "LoonSvwFactor": -1, "LoonLbFactor": -1,
-      "NettoloonFactor": -1, "bases": [{"Id": 1, "Groep": 0}]}]}
+Example (tools/kalvor/examples/payslip.json): a monthly salary of 3000.00 in
+June 2011 with a holiday allowance of 8 %, a pension premium of 5.5 % above a
+franchise, and the Zvw contribution the employer pays:
+  {
+    "inputs": {
+      "Tijdvak": 3,
+      "Einddatum": "2011-06-30",
+      "Geboortedatum": "1975-04-12",
+      "Tariefgroep": 1,
+      "DagenSvw": 21.75,
+      "Jaarloon": 36000,
+      "UrenPwk": 38
+    },
+    "fixed": [
+      {"Naam": "Salaris", "waarde": 3000,
+       "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}
+    ],
+    "relative": [
+      {"Naam": "Vakantiegeld", "Percentage": 8,
+       "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1,
+       "bases": [{"Id": 1, "Groep": 0}]},
+      {"Naam": "Pensioen werknemer", "Percentage": 5.5, "Franchise": 13500, "Max_Loon": 49000,
+       "LoonSvwFactor": -1, "LoonLbFactor": -1, "NettoloonFactor": -1,
+       "bases": [{"Id": 1, "Groep": 0}, {"Id": 2, "Groep": 0}]},
+      {"Naam": "Bijdrage Zvw", "Percentage": 7.75, "Max_Loon": 33427,
+       "LoonLbFactor": 1, "WgLastenFactor": 1,
+       "bases": [{"zvw": true}]}
+    ]
+  }
   Components are numbered from 1 in the order they are added (fixed, then
   relative), so the salary is Id 1, Groep 0.
 

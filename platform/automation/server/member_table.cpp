@@ -92,6 +92,18 @@ class InterfaceDescription::TypeInfoObject final : public ITypeInfo {
     return 1;
   }
   HRESULT DescribeMember(DISPID member, MemberKinds* kinds) override { return owner_.Describe(member, kinds); }
+  HRESULT DescribeNames(BSTR* interface_name, BSTR* member_names) override {
+    if (!interface_name || !member_names) return E_POINTER;
+    std::string names;
+    for (const Member& member : owner_.members()) {
+      const bool seen = std::any_of(owner_.members().data(), &member,
+                                    [&](const Member& earlier) { return earlier.name == member.name; });
+      if (!seen) names += member.name + "\n";
+    }
+    *interface_name = AllocBstr(owner_.name());
+    *member_names = AllocBstr(names);
+    return S_OK;
+  }
 
  private:
   const InterfaceDescription& owner_;

@@ -66,6 +66,18 @@ class PythonClient(unittest.TestCase):
         # The child keeps its record after the ledger cleared it.
         self.assertEqual(rent.Text, "Rent")
 
+    def test_repr_names_the_program_id_and_dir_lists_the_members(self):
+        self.assertRegex(repr(self.ledger), r"^<automation\.Dispatch 'AutomationSample\.Ledger' ILedger at 0x[0-9a-f]+>$")
+        entry = self.ledger.AddEntry("Rent", 1)
+        # A child object has no program id of its own: its interface names it.
+        self.assertRegex(repr(entry), r"^<automation\.Dispatch IEntry at 0x[0-9a-f]+>$")
+        members = dir(self.ledger)
+        for name in ("Name", "Period", "AddEntry", "EntryText", "Clear"):
+            self.assertIn(name, members)
+        self.assertEqual(len(members), len(set(members)))  # a property with get and put is listed once
+        self.assertIn("Text", dir(entry))
+        self.assertNotIn("AddEntry", dir(entry))
+
     def test_a_failing_member_raises_its_description(self):
         with self.assertRaises(AutomationError) as caught:
             self.ledger.Fail("Sofinummer is ongeldig")

@@ -1,7 +1,7 @@
 /* A C host of the installed libraries: Scrivel's version and a PDF string,
  * then Kalvor.Kalvor created by program id and used late bound. */
-#include <automation.h>
-#include <scrivel.h>
+#include "pdfhelp/scrivel.h"
+#include "platform/automation/automation.h"
 #include <stdio.h>
 #include <string.h>
 

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Writes a program's manual page from its --help text with help2man.
+# A program whose --help cannot be run here (or help2man missing) still gets
+# a short page naming what it is, so that the install never lacks one.
+# usage: manpage.sh HELP2MAN|"" PROGRAM NAME DESCRIPTION VERSION OUTPUT
+help2man=$1 program=$2 name=$3 description=$4 version=$5 output=$6
+export QT_QPA_PLATFORM=offscreen
+if [ -n "$help2man" ] &&
+   timeout 20 "$help2man" --no-info --section=1 --name="$description" --version-string="$version" \
+     --output="$output.new" "$program" 2> "$output.log" && [ -s "$output.new" ]; then
+  mv "$output.new" "$output"
+  rm -f "$output.log"
+  exit 0
+fi
+echo "manpage.sh: no page from '$name --help' ($(cat "$output.log" 2>/dev/null)); writing a short one" >&2
+rm -f "$output.new" "$output.log"
+cat > "$output" <<PAGE
+.TH $(echo "$name" | tr '[:lower:]' '[:upper:]') 1 "" "$name $version" "User Commands"
+.SH NAME
+$name \\- $description
+.SH SYNOPSIS
+.B $name
+\\fB\\-\\-help\\fR
+.SH DESCRIPTION
+$description. Run \\fB$name \\-\\-help\\fR for its options.
+PAGE
