@@ -90,7 +90,10 @@ TEST_F(backup_Cli, RefusesWithoutThePayrollProgramAndExplainsUsage) {
   fs::create_directories(empty);
   Outcome refused = Cli("list", empty);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, std::string(texts::kRegistryMissing) + "\n");
+  // The window's warning, then which folder was looked in.
+  EXPECT_EQ(refused.err, std::string(texts::kRegistryMissing) +
+                             "\ntavinorbackup-cli: het programma \"tavinor\" staat niet in de map \"" +
+                             empty.string() + "/\".\n");
 
   EXPECT_EQ(Cli("--help").status, 0);
   EXPECT_EQ(Cli("").status, 2);

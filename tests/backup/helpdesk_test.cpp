@@ -111,12 +111,23 @@ TEST_F(backup_Helpdesk, EmailHandsTheBackupToTheMailProgram) {
   EXPECT_FALSE(tool.Email(ui_, std::nullopt));
   EXPECT_FALSE(fs::exists(log));
   const int changes = ui_.list_changes;
-  ASSERT_TRUE(tool.Email(ui_, "vraag.zip"));  // the mail program's failure is not ours
+  // A composer that did not open is a failure the user must hear of.
+  EXPECT_FALSE(tool.Email(ui_, "vraag.zip"));
   EXPECT_EQ(ReadFile(log), "--subject\nAanlevering tavinor backup-bestand\n--body\n"
                            "Omschrijving van de vraag / melding:\n--attach\n" +
                                (backups_ / "vraag.zip").string() +
                                "\nHelpdesk Quarel Vendrolix <helpdesk@quarel.nl>\n");
   EXPECT_EQ(ui_.list_changes, changes + 1);
+  const std::string failed = texts::MailProgramFailed((root_ / "bin" / "xdg-email").string(), "afsluitcode 3");
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{failed});
+  EXPECT_EQ(messages_.messages()[0].icon, ui::Icon::Warning);
+  EXPECT_EQ(tool.last_error(), failed);
+
+  // Once the mail program opens the message, the rest is the user's.
+  WriteFile(root_ / "bin" / "xdg-email", "#!/bin/sh\nexit 0\n");
+  messages_.Clear();
+  EXPECT_TRUE(tool.Email(ui_, "vraag.zip"));
+  EXPECT_TRUE(messages_.messages().empty());
 
   fs::remove(root_ / "bin" / "xdg-email");
   EXPECT_THROW(tool.Email(ui_, "vraag.zip"), BackupError);

@@ -507,7 +507,7 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   const QString code = QApplication::clipboard()->text();
   ASSERT_FALSE(code.isEmpty());
   ASSERT_EQ(messages_.messages().size(), 1u);
-  EXPECT_EQ(messages_.messages()[0].text, texts::UploadDone("helpdesk@quarel.nl", code.toStdString()));
+  EXPECT_EQ(messages_.messages()[0].text, texts::UploadDone("helpdesk@quarel.nl", code.toStdString(), true));
   EXPECT_EQ(window->transferBar()->value(), window->transferBar()->maximum());
 
   // The helpdesk places a backup; the user fetches it by its code.
