@@ -48,6 +48,39 @@ TEST_F(backup_Helpdesk, SendPutsTheCodeOnTheClipboardAndInTheMessage) {
   EXPECT_GT(ui_.last_progress, 20000u);
 }
 
+TEST_F(backup_Helpdesk, SendAndEmailTakeOnlyBackupsOfTheBackupFolder) {
+  const fs::path log = root_ / "mail-args.txt";
+  WriteFile(root_ / "bin" / "xdg-email", "#!/bin/sh\necho called > " + Quote(log) + "\n");
+  fs::permissions(root_ / "bin" / "xdg-email", fs::perms::owner_all);
+  WriteFile(root_ / "secret.txt", "secret");
+  BackupTool tool = HelpdeskTool(server_.url());
+  for (const std::string& name : {std::string("../../secret.txt"), (root_ / "secret.txt").string()}) {
+    SCOPED_TRACE(name);
+    messages_.Clear();
+    EXPECT_FALSE(tool.SendToHelpdesk(ui_, name));
+    EXPECT_FALSE(tool.Email(ui_, name));
+    EXPECT_EQ(messages_.texts(), std::vector<std::string>(2, texts::NotABackupName(name)));
+  }
+  EXPECT_TRUE(ui_.clipboard.empty());
+  EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(backup_Helpdesk, WithoutAClipboardTheMessageLeavesItsSentenceOut) {
+  struct NoClipboard : ScriptedInteraction {
+    bool SetClipboard(const std::string& text) override {
+      clipboard.push_back(text);
+      return false;
+    }
+  } ui;
+  BackupTool tool = HelpdeskTool(server_.url());
+  WriteFile(backups_ / "vraag.zip", "zip");
+  ASSERT_TRUE(tool.SendToHelpdesk(ui, "vraag.zip"));
+  ASSERT_EQ(ui.clipboard.size(), 1u);
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"De backup is verzonden. Stuur de volgende code naar de "
+                                                        "helpdesk (helpdesk@quarel.nl) met uw vraag: " +
+                                                        ui.clipboard[0]});
+}
+
 TEST_F(backup_Helpdesk, FetchSavesUnderTheCodeAndReplacesAnEarlierFetch) {
   BackupTool tool = HelpdeskTool(server_.url());
   for (const std::string& content : {std::string("first"), std::string(9000, 'z')}) {
