@@ -44,12 +44,17 @@ commands:
                      under the proposed name in the backup folder; an existing
                      archive is extended with newer files
   restore NAME       restore backup NAME of the backup folder over the current data
+                     (all files or none)
   restore-file PATH  restore the backup at PATH and make its folder the backup folder
   delete NAME        delete backup NAME of the backup folder
-  send NAME          upload backup NAME to the helpdesk; the code is printed
+  send NAME          upload backup NAME to the helpdesk; the code is printed and,
+                     with a display, put on the clipboard (wl-copy or xclip)
   fetch CODE         fetch the backup with this code from the helpdesk into the
                      backup folder as CODE.zip
   email NAME         compose an e-mail to the helpdesk with backup NAME attached
+                     (xdg-email); fails when the mail program cannot open it
+
+NAME is the bare file name of a backup in the backup folder, as list shows it.
 
 options:
   --program-dir DIR  the folder of the payroll program (default: this program's folder)

@@ -33,6 +33,21 @@ ssize_t ReadSome(int fd, void* data, size_t size) {
   }
 }
 
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+// Returns the count, or -1 with errno.
+ssize_t ReadAllAt(int fd, void* data, size_t size, uint64_t offset) {
+  auto* p = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 bool WriteAllAt(int fd, const void* data, size_t size, uint64_t offset) {
   const auto* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -268,17 +283,10 @@ zip_int64_t SpilledEntrySource(void* user, void* data, zip_uint64_t length, zip_
       return 0;
     case ZIP_SOURCE_READ: {
       const uint64_t count = std::min<uint64_t>(length, entry->stored_size - entry->position);
-      auto* p = static_cast<char*>(data);
-      uint64_t done = 0;
-      while (done < count) {
-        const ssize_t n = ::pread(entry->spill->fd, p + done, count - done,
-                                  static_cast<off_t>(entry->offset + entry->position + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          zip_error_set(&entry->error, ZIP_ER_READ, n < 0 ? errno : EIO);
-          return -1;
-        }
-        done += static_cast<uint64_t>(n);
+      const ssize_t n = ReadAllAt(entry->spill->fd, data, count, entry->offset + entry->position);
+      if (n < 0 || static_cast<uint64_t>(n) != count) {
+        zip_error_set(&entry->error, ZIP_ER_READ, n < 0 ? errno : EIO);
+        return -1;
       }
       entry->position += count;
       return static_cast<zip_int64_t>(count);
@@ -498,8 +506,7 @@ zip_int64_t ZipUpdate::ArchiveFile::Commit() {
     std::string stored(comment.size(), '\0');
     const uint64_t at = static_cast<uint64_t>(info.st_size) - comment.size();
     if (static_cast<uint64_t>(info.st_size) < comment.size() + 22 ||
-        ::pread(out, stored.data(), stored.size(), static_cast<off_t>(at)) !=
-            static_cast<ssize_t>(stored.size()) ||
+        ReadAllAt(out, stored.data(), stored.size(), at) != static_cast<ssize_t>(stored.size()) ||
         stored != placeholder) {
       return Fail(ZIP_ER_INCONS, 0);
     }
@@ -523,17 +530,10 @@ zip_int64_t ArchiveFileSource(void* user, void* data, zip_uint64_t length, zip_s
       return 0;
     case ZIP_SOURCE_READ: {
       const uint64_t count = std::min<uint64_t>(length, file->in_size - std::min(file->offset, file->in_size));
-      uint64_t done = 0;
-      while (done < count) {
-        const ssize_t n = ::pread(file->in, static_cast<char*>(data) + done, count - done,
-                                  static_cast<off_t>(file->offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return file->Fail(ZIP_ER_READ, errno);
-        if (n == 0) break;
-        done += static_cast<uint64_t>(n);
-      }
-      file->offset += done;
-      return static_cast<zip_int64_t>(done);
+      const ssize_t n = ReadAllAt(file->in, data, count, file->offset);
+      if (n < 0) return file->Fail(ZIP_ER_READ, errno);
+      file->offset += static_cast<uint64_t>(n);
+      return n;
     }
     case ZIP_SOURCE_CLOSE:
       return 0;
