@@ -68,19 +68,18 @@ fs::path ExistingFolder(fs::path folder) {
   return folder;
 }
 
-// The room each file system must have for the targets' sizes, whole blocks.
-template <typename Plan>
-std::vector<DiskRoom> RoomFor(const Plan& plan, const std::vector<uint64_t>& sizes) {
+// The room each file system must have for the files of these sizes, in whole blocks.
+std::vector<DiskRoom> RoomFor(const std::vector<fs::path>& targets, const std::vector<uint64_t>& sizes) {
   std::vector<DiskRoom> rooms;
-  for (size_t i = 0; i < plan.size(); ++i) {
-    const fs::path folder = ExistingFolder(plan[i].target.parent_path());
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const fs::path folder = ExistingFolder(targets[i].parent_path());
     struct stat info {};
     struct statvfs disk {};
     if (::stat(folder.c_str(), &info) != 0 || ::statvfs(folder.c_str(), &disk) != 0) continue;
     auto room = std::find_if(rooms.begin(), rooms.end(),
                              [&info](const DiskRoom& r) { return r.device == info.st_dev; });
     if (room == rooms.end()) {
-      rooms.push_back({plan[i].target.parent_path(), info.st_dev, 0,
+      rooms.push_back({targets[i].parent_path(), info.st_dev, 0,
                        static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize});
       room = rooms.end() - 1;
     }
@@ -327,14 +326,16 @@ bool BackupTool::Extract(Interaction& ui, const fs::path& archive) {
       }
     }
   }
+  std::vector<fs::path> targets;
   std::vector<uint64_t> sizes;
   for (const Step& step : plan) {
+    targets.push_back(step.target);
     sizes.push_back(reader.size(step.index));
     total += sizes.back();
   }
   // The declared sizes must fit beside the current files, which stay until
   // the end: so a small archive that unpacks to gigabytes stops here too.
-  for (const DiskRoom& room : RoomFor(plan, sizes)) {
+  for (const DiskRoom& room : RoomFor(targets, sizes)) {
     if (room.needed > room.free) {
       const std::string text = texts::NoRoomToRestore(room.folder.string(), FormatSize(room.needed),
                                                       FormatSize(room.free));
