@@ -23,6 +23,8 @@ packages=(
   # validators and real consumers used by the tests
   qpdf poppler-utils mupdf-tools python3-fonttools libxml2-utils unzip zip libharfbuzz-bin
   openssl xdg-utils valgrind
+  # the clipboard of tavinorbackup-cli on a desktop, and a display to test it on
+  xclip xvfb
   # fonts
   fonts-dejavu-core fonts-liberation fonts-freefont-ttf
 )

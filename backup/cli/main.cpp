@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/cli/clipboard.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/errors.h"
 #include "backup/core/folders.h"
@@ -26,6 +28,9 @@ constexpr int kSucceeded = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+constexpr const char* kAnswerYesHint =
+    "Het antwoord was Nee; geef --yes mee om deze vraag met Ja te beantwoorden.\n";
+
 constexpr const char* kUsageText = R"(usage: tavinorbackup-cli [options] command [argument]
 
 Makes, lists, restores, deletes and transfers backups of the Tavinor payroll
@@ -39,12 +44,17 @@ commands:
                      under the proposed name in the backup folder; an existing
                      archive is extended with newer files
   restore NAME       restore backup NAME of the backup folder over the current data
+                     (all files or none)
   restore-file PATH  restore the backup at PATH and make its folder the backup folder
   delete NAME        delete backup NAME of the backup folder
-  send NAME          upload backup NAME to the helpdesk; the code is printed
+  send NAME          upload backup NAME to the helpdesk; the code is printed and,
+                     with a display, put on the clipboard (wl-copy or xclip)
   fetch CODE         fetch the backup with this code from the helpdesk into the
                      backup folder as CODE.zip (kept only when it is a zip archive)
   email NAME         compose an e-mail to the helpdesk with backup NAME attached
+                     (xdg-email); fails when the mail program cannot open it
+
+NAME is the bare file name of a backup in the backup folder, as list shows it.
 
 options:
   --program-dir DIR  the folder of the payroll program (default: this program's folder
@@ -74,7 +84,19 @@ class CommandLineInteraction : public backup::Interaction {
   std::optional<std::string> AskText(const std::string&, const std::string&, const std::string&) override {
     return text;
   }
-  void SetClipboard(const std::string& code) override { std::printf("%s\n", code.c_str()); }
+  // The code goes to standard output for scripts, and on the clipboard where there is a display.
+  bool SetClipboard(const std::string& code) override {
+    std::printf("%s\n", code.c_str());
+    std::fflush(stdout);
+    return backup::CopyToDesktopClipboard(code);
+  }
+  ui::Answer Show(const ui::Message& message) override {
+    shown_.push_back(message.text);
+    return Interaction::Show(message);
+  }
+  bool WasShown(const std::string& said) const {
+    return std::find(shown_.begin(), shown_.end(), said) != shown_.end();
+  }
   void Progress(backup::ProgressMeter meter, uint64_t done, uint64_t total) override {
     if (!terminal_ || total == 0) return;
     const int percent = static_cast<int>(done * 100 / total);
@@ -92,6 +114,7 @@ class CommandLineInteraction : public backup::Interaction {
  private:
   bool terminal_ = ::isatty(STDERR_FILENO) != 0;
   int last_percent_ = -1;
+  std::vector<std::string> shown_;
 };
 
 struct Arguments {
@@ -176,11 +199,7 @@ int RunCommand(backup::BackupTool& tool, CommandLineInteraction& ui, const Argum
   }
   ui.EndProgress();
   // Failures that the window would not show still need saying here.
-  if (!done && command == "make" && !tool.last_error().empty() &&
-      tool.last_error() != "Sluit tavinor eerst af voordat u een backup maakt.") {
-    std::fprintf(stderr, "tavinorbackup-cli: %s\n", tool.last_error().c_str());
-  }
-  if (!done && (command == "send" || command == "email") && !tool.last_error().empty()) {
+  if (!done && !tool.last_error().empty() && !ui.WasShown(tool.last_error())) {
     std::fprintf(stderr, "tavinorbackup-cli: %s\n", tool.last_error().c_str());
   }
   return done ? kSucceeded : kFailed;
@@ -214,6 +233,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", message.text.c_str());
     const bool question = message.buttons == ui::Buttons::YesNo ||
                           message.buttons == ui::Buttons::YesNoCancel;
+    if (question && !yes) std::fputs(kAnswerYesHint, stderr);
     return question && yes ? ui::Answer::Yes : ui::SafeAnswer(message.buttons);
   });
 
@@ -229,7 +249,11 @@ int main(int argc, char** argv) {
   try {
     backup::BackupTool tool(options);
     tool.SetUp(ui);
-    if (tool.Activate(ui) == backup::Activation::MustClose) return kFailed;
+    if (tool.Activate(ui) == backup::Activation::MustClose) {
+      std::fprintf(stderr, "tavinorbackup-cli: het programma \"%s\" staat niet in de map \"%s\".\n",
+                   tool.payroll_key().c_str(), tool.program_folder().c_str());
+      return kFailed;
+    }
     return RunCommand(tool, ui, args);
   } catch (const std::exception& error) {
     ui.EndProgress();

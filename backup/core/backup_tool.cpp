@@ -1,11 +1,16 @@
 #include "backup/core/backup_tool.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
 #include "backup/core/errors.h"
 #include "backup/core/folders.h"
 #include "backup/core/running.h"
+#include "backup/core/staged_files.h"
 #include "backup/core/texts.h"
 #include "backup/core/zip_archive.h"
 #include "platform/clock/clock.h"
@@ -31,6 +36,65 @@ bool IsUnsafeEntryName(const std::string& name) {
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return true;
   }
   return false;
+}
+
+// "12 kB", "3,4 MB", "1,2 GB": sizes in the restore's messages.
+std::string FormatSize(uint64_t bytes) {
+  constexpr uint64_t kKilo = 1024, kMega = kKilo * 1024, kGiga = kMega * 1024;
+  char text[32];
+  if (bytes < kMega) {
+    std::snprintf(text, sizeof text, "%llu kB", static_cast<unsigned long long>((bytes + kKilo - 1) / kKilo));
+  } else {
+    const bool giga = bytes >= kGiga;
+    const uint64_t tenths = (bytes * 10 + (giga ? kGiga : kMega) - 1) / (giga ? kGiga : kMega);
+    std::snprintf(text, sizeof text, "%llu,%llu %s", static_cast<unsigned long long>(tenths / 10),
+                  static_cast<unsigned long long>(tenths % 10), giga ? "GB" : "MB");
+  }
+  return text;
+}
+
+// What a restore needs and has on one file system.
+struct DiskRoom {
+  fs::path folder;  // the first target folder on it, for the message
+  dev_t device = 0;
+  uint64_t needed = 0;
+  uint64_t free = 0;
+};
+
+// The nearest folder on the way to `folder` that exists.
+fs::path ExistingFolder(fs::path folder) {
+  std::error_code error;
+  while (!fs::is_directory(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+// The room each file system must have for the files of these sizes, in whole blocks.
+std::vector<DiskRoom> RoomFor(const std::vector<fs::path>& targets, const std::vector<uint64_t>& sizes) {
+  std::vector<DiskRoom> rooms;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const fs::path folder = ExistingFolder(targets[i].parent_path());
+    struct stat info {};
+    struct statvfs disk {};
+    if (::stat(folder.c_str(), &info) != 0 || ::statvfs(folder.c_str(), &disk) != 0) continue;
+    auto room = std::find_if(rooms.begin(), rooms.end(),
+                             [&info](const DiskRoom& r) { return r.device == info.st_dev; });
+    if (room == rooms.end()) {
+      rooms.push_back({targets[i].parent_path(), info.st_dev, 0,
+                       static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize});
+      room = rooms.end() - 1;
+    }
+    const uint64_t block = disk.f_frsize == 0 ? 4096 : disk.f_frsize;
+    room->needed += (sizes[i] + block - 1) / block * block;
+  }
+  return rooms;
+}
+
+// Folders a failed restore made are taken away again (only when empty).
+void RemoveEmptyFolders(const std::vector<fs::path>& folders) {
+  for (const fs::path& folder : folders) {
+    std::error_code ignored;
+    fs::remove(folder, ignored);
+  }
 }
 
 }  // namespace
@@ -153,8 +217,6 @@ bool BackupTool::Make(Interaction& ui) {
   if (!chosen) return Fail("");
   const fs::path file = fs::absolute(*chosen);
   const std::string label = WithoutTrailingSlash(file.parent_path().string());
-  settings_.WriteBackuppath(WithTrailingSlash(label));
-  ui.ShowFolder(label);
 
   fs::path archive = file;
   if (!EqualsNoCase(archive.extension().string(), ".zip")) archive += ".zip";
@@ -164,6 +226,12 @@ bool BackupTool::Make(Interaction& ui) {
   } catch (const std::exception& error) {
     // The archive on disk is as it was: nothing partial, nothing lost.
     last_error_ = error.what();
+  }
+  // Only a folder that now holds the backup becomes the backup folder: a
+  // failed attempt elsewhere must not hide the backups from list and restore.
+  if (written) {
+    settings_.WriteBackuppath(WithTrailingSlash(label));
+    ui.ShowFolder(label);
   }
   ui.ListChanged();
   if (written) Tell(ui, texts::BackupPlacedIn(label), ui::Icon::Information);
@@ -217,6 +285,17 @@ bool BackupTool::WriteBackup(Interaction& ui, const fs::path& archive) {
   return true;
 }
 
+std::optional<fs::path> BackupTool::BackupFile(Interaction& ui, const std::string& name) {
+  // A list line is always a bare name; a typed one may carry a folder.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    const std::string text = texts::NotABackupName(name);
+    Tell(ui, text, ui::Icon::Warning);
+    Fail(text);
+    return std::nullopt;
+  }
+  return fs::path(Backuppath()) / name;
+}
+
 bool BackupTool::IsRestorable(Interaction& ui, const fs::path& archive) {
   const ZipReader reader(archive);
   if (reader.Find(kRestoreTestEntry)) return true;
@@ -251,25 +330,55 @@ bool BackupTool::Extract(Interaction& ui, const fs::path& archive) {
           Tell(ui, text, ui::Icon::Warning);
           return Fail(text);
         }
-        plan.push_back({i, group.folder / name});
-        total += reader.size(i);
+        // Of two entries with one name the later one wins, as when written in turn.
+        const fs::path target = group.folder / name;
+        std::erase_if(plan, [&target](const Step& step) { return step.target == target; });
+        plan.push_back({i, target});
       }
     }
   }
+  std::vector<fs::path> targets;
+  std::vector<uint64_t> sizes;
+  for (const Step& step : plan) {
+    targets.push_back(step.target);
+    sizes.push_back(reader.size(step.index));
+    total += sizes.back();
+  }
+  // The declared sizes must fit beside the current files, which stay until
+  // the end: so a small archive that unpacks to gigabytes stops here too.
+  for (const DiskRoom& room : RoomFor(targets, sizes)) {
+    if (room.needed > room.free) {
+      const std::string text = texts::NoRoomToRestore(room.folder.string(), FormatSize(room.needed),
+                                                      FormatSize(room.free));
+      Tell(ui, text, ui::Icon::Warning);
+      return Fail(text);
+    }
+  }
+  std::vector<fs::path> created;
   for (const Group& group : groups) {
     std::error_code error;
-    fs::create_directories(group.folder, error);
+    if (fs::create_directories(group.folder, error)) created.push_back(group.folder);
     if (error) {
+      RemoveEmptyFolders(created);
       throw BackupError("De map \"" + group.folder.string() + "\" kan niet gemaakt worden (" +
                         error.message() + ").");
     }
   }
-  uint64_t done = 0;
-  for (const Step& step : plan) {
-    reader.ExtractTo(step.index, step.target, [&](uint64_t bytes) {
-      done += bytes;
-      ui.Progress(ProgressMeter::Zip, done, total);
-    });
+  try {
+    StagedFiles staged;
+    uint64_t done = 0;
+    for (const Step& step : plan) {
+      staged.Add(reader.ExtractToTemporary(step.index, step.target,
+                                           [&](uint64_t bytes) {
+                                             done += bytes;
+                                             ui.Progress(ProgressMeter::Zip, done, total);
+                                           }),
+                 step.target);
+    }
+    staged.Commit();
+  } catch (...) {
+    RemoveEmptyFolders(created);
+    throw;
   }
   ui.Progress(ProgressMeter::Zip, total, total);
   return true;
@@ -285,13 +394,14 @@ bool BackupTool::RestoreSelected(Interaction& ui, const std::optional<std::strin
     Tell(ui, texts::kChooseToRestore, ui::Icon::Warning);
     return Fail(texts::kChooseToRestore);
   }
+  const std::optional<fs::path> archive = BackupFile(ui, *selected);
+  if (!archive) return false;
   if (Tell(ui, texts::ConfirmRestore(*selected), ui::Icon::None, ui::Buttons::YesNoCancel) !=
       ui::Answer::Yes) {
     return Fail("");
   }
-  const fs::path archive = fs::path(Backuppath()) / *selected;
-  if (!IsRestorable(ui, archive)) return false;
-  return Extract(ui, archive);
+  if (!IsRestorable(ui, *archive)) return false;
+  return Extract(ui, *archive);
 }
 
 bool BackupTool::RestoreFromElsewhere(Interaction& ui) {
@@ -308,9 +418,11 @@ bool BackupTool::RestoreFromElsewhere(Interaction& ui) {
     throw BackupError("Het bestand \"" + archive.string() + "\" bestaat niet.");
   }
   if (!IsRestorable(ui, archive)) return false;
+  if (!Extract(ui, archive)) return false;
+  // The folder becomes the backup folder only once its backup is restored.
   settings_.WriteBackuppath(WithTrailingSlash(archive.parent_path().string()));
   ui.ShowFolder(Backuppath());
-  return Extract(ui, archive);
+  return true;
 }
 
 bool BackupTool::DeleteSelected(Interaction& ui, const std::optional<std::string>& selected) {
@@ -319,12 +431,14 @@ bool BackupTool::DeleteSelected(Interaction& ui, const std::optional<std::string
     Tell(ui, texts::kChooseToDelete, ui::Icon::Warning);
     return Fail(texts::kChooseToDelete);
   }
+  const std::optional<fs::path> file = BackupFile(ui, *selected);
+  if (!file) return false;
   if (Tell(ui, texts::ConfirmDelete(*selected), ui::Icon::Question, ui::Buttons::YesNoCancel) !=
       ui::Answer::Yes) {
     return Fail("");
   }
   std::error_code error;
-  const bool deleted = fs::remove(fs::path(Backuppath()) / *selected, error) && !error;
+  const bool deleted = fs::remove(*file, error) && !error;
   if (!deleted) {
     Tell(ui, texts::kCannotDelete, ui::Icon::Warning);
     Fail(texts::kCannotDelete);

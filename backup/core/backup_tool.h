@@ -76,8 +76,10 @@ class BackupTool {
   // or failed (then last_error() says why; the window shows nothing).
   bool Make(Interaction& ui);
   // Restore the backup of the list named `selected` (nothing = no selection).
-  // An archive that cannot be opened or extracted throws BackupError (the
-  // window hands it to the crash reporter); files restored before stay.
+  // All or nothing: every entry is written to a temporary file first and the
+  // files are replaced only when all of them are complete. An archive that
+  // cannot be opened or extracted throws BackupError (the window hands it to
+  // the crash reporter); the data is then as it was.
   bool RestoreSelected(Interaction& ui, const std::optional<std::string>& selected);
   // Restore a backup chosen anywhere.
   bool RestoreFromElsewhere(Interaction& ui);
@@ -126,11 +128,15 @@ class BackupTool {
   ui::Answer Tell(Interaction& ui, const std::string& text, ui::Icon icon,
                   ui::Buttons buttons = ui::Buttons::Ok) const;
   bool WriteBackup(Interaction& ui, const std::filesystem::path& archive);
+  // The file of a backup named on the list or the command line: a bare file
+  // name in the backup folder. Anything else is refused with a warning.
+  std::optional<std::filesystem::path> BackupFile(Interaction& ui, const std::string& name);
   // Checks for afdel_functie.dbf; shows the warning when missing.
   bool IsRestorable(Interaction& ui, const std::filesystem::path& archive);
-  // Extracts the data and program files; false (after the warning) when an
-  // entry would land outside its folder. Throws BackupError when reading or
-  // writing fails.
+  // Extracts the data and program files, all or nothing; false (after the
+  // warning) when an entry would land outside its folder or the disk lacks
+  // room. Throws BackupError when reading or writing fails; then no file has
+  // changed.
   bool Extract(Interaction& ui, const std::filesystem::path& archive);
   bool Fail(const std::string& why);
 

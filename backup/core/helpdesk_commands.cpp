@@ -139,7 +139,9 @@ bool IsSafeFileCode(const std::string& code) {
 bool BackupTool::SendToHelpdesk(Interaction& ui, const std::optional<std::string>& selected) {
   last_error_.clear();
   if (!selected) return Fail("Er is geen backup gekozen om te verzenden.");
-  remoting::Bytes data = ReadWholeFile(fs::path(Backuppath()) / *selected);
+  const std::optional<fs::path> file = BackupFile(ui, *selected);
+  if (!file) return false;
+  remoting::Bytes data = ReadWholeFile(*file);
   remoting::HelpdeskBackupProxy proxy(HelpdeskChannel(options_, settings_));
   proxy.set_progress([&ui](remoting::Direction direction, uint64_t total, uint64_t transferred) {
     if (direction == remoting::Direction::Sending) ui.Progress(ProgressMeter::Transfer, transferred, total);
@@ -151,8 +153,8 @@ bool BackupTool::SendToHelpdesk(Interaction& ui, const std::optional<std::string
   } catch (const remoting::TransferCancelled&) {
     return Fail(texts::kTransferCancelled);
   }
-  ui.SetClipboard(code);
-  Tell(ui, texts::UploadDone(settings_.HelpdeskEmail(), code), ui::Icon::Information);
+  const bool on_clipboard = ui.SetClipboard(code);
+  Tell(ui, texts::UploadDone(settings_.HelpdeskEmail(), code, on_clipboard), ui::Icon::Information);
   return true;
 }
 
@@ -207,10 +209,12 @@ bool BackupTool::FetchFromHelpdesk(Interaction& ui) {
 bool BackupTool::Email(Interaction& ui, const std::optional<std::string>& selected) {
   last_error_.clear();
   if (!selected) return Fail("Er is geen backup gekozen om te e-mailen.");
+  const std::optional<fs::path> file = BackupFile(ui, *selected);
+  if (!file) return false;
   const std::string program = options_.mail_program.empty() ? "xdg-email" : options_.mail_program;
   const std::string recipient =
       std::string(texts::kMailRecipientName) + " <" + settings_.HelpdeskEmail() + ">";
-  const std::string attachment = (fs::path(Backuppath()) / *selected).string();
+  const std::string attachment = file->string();
   // Arguments go straight to the program, never through a shell.
   std::vector<std::string> args = {program,     "--subject", texts::kMailSubject, "--body",
                                    texts::kMailBody, "--attach", attachment,    recipient};
@@ -224,11 +228,18 @@ bool BackupTool::Email(Interaction& ui, const std::optional<std::string>& select
                       std::strerror(error) + ").");
   }
   // The user's mail program takes over; whether the mail is sent or
-  // cancelled there is no concern of ours.
+  // cancelled there is no concern of ours, but a composer that never opened is.
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   ui.ListChanged();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::string why = WIFEXITED(status) ? "afsluitcode " + std::to_string(WEXITSTATUS(status))
+                                              : "afgebroken door signaal " + std::to_string(WTERMSIG(status));
+    const std::string text = texts::MailProgramFailed(program, why);
+    Tell(ui, text, ui::Icon::Warning);
+    return Fail(text);
+  }
   return true;
 }
 

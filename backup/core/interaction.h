@@ -38,8 +38,8 @@ class Interaction {
   // An input box. Nothing when cancelled.
   virtual std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                              const std::string& initial) = 0;
-  // Puts the text on the clipboard.
-  virtual void SetClipboard(const std::string& text) = 0;
+  // Puts the text on the clipboard; false when there is none to put it on.
+  virtual bool SetClipboard(const std::string& text) = 0;
 
   // The folder label shows this text.
   virtual void ShowFolder(const std::string& /*text*/) {}

@@ -43,10 +43,12 @@ inline std::string ConfirmRestore(const std::string& name) {
 inline std::string ConfirmDelete(const std::string& name) {
   return "Weet u zeker dat u backup " + name + " wilt verwijderen?";
 }
-inline std::string UploadDone(const std::string& email, const std::string& code) {
+// The sentence about the clipboard only when the code was put there.
+inline std::string UploadDone(const std::string& email, const std::string& code, bool on_clipboard) {
   return "De backup is verzonden. Stuur de volgende code naar de helpdesk (" + email +
          ") met uw vraag: " + code +
-         "\r\nDe code is op het klembord geplaatst, u kunt deze plakken met ctrl+v.";
+         (on_clipboard ? "\r\nDe code is op het klembord geplaatst, u kunt deze plakken met ctrl+v."
+                       : "");
 }
 inline std::string ErrorOccurred(const std::string& what) {
   return "Er is een fout opgetreden: " + what;
@@ -72,6 +74,21 @@ inline std::string ConfirmReplaceFetched(const std::string& name) {
 }
 // Our own: the user stopped a transfer with the window's cancel button.
 inline constexpr const char* kTransferCancelled = "De overdracht is afgebroken.";
+// Our own: a backup is named by its bare file name in the backup folder.
+inline std::string NotABackupName(const std::string& name) {
+  return "\"" + name +
+         "\" is geen bestandsnaam in de map met backups. Geef alleen de naam van de backup, zonder map.";
+}
+// Our own: the mail program could not compose the e-mail.
+inline std::string MailProgramFailed(const std::string& program, const std::string& why) {
+  return "Het e-mailprogramma (" + program + ") kon het bericht niet klaarzetten (" + why + ").";
+}
+// Our own: a restore that needs more room than the disk has.
+inline std::string NoRoomToRestore(const std::string& folder, const std::string& needed,
+                                   const std::string& free) {
+  return "Er is te weinig ruimte om de backup terug te zetten: in \"" + folder + "\" is " + needed +
+         " nodig en " + free + " vrij. Terugzetten wordt afgebroken; er is niets overschreven.";
+}
 // Our own: the help file is not beside the program.
 inline std::string HelpFileMissing(const std::string& file) {
   return "Het helpbestand \"" + file + "\" kon niet gevonden worden.";

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "backup/core/errors.h"
+#include "backup/core/folders.h"
+#include "platform/remoting/ansi_text.h"
 
 namespace tavinor::backup {
 namespace {
@@ -29,6 +31,21 @@ ssize_t ReadSome(int fd, void* data, size_t size) {
     const ssize_t n = ::read(fd, data, size);
     if (n >= 0 || errno != EINTR) return n;
   }
+}
+
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+// Returns the count, or -1 with errno.
+ssize_t ReadAllAt(int fd, void* data, size_t size, uint64_t offset) {
+  auto* p = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
 }
 
 bool WriteAllAt(int fd, const void* data, size_t size, uint64_t offset) {
@@ -92,6 +109,30 @@ zip_t* OpenZip(const std::filesystem::path& archive, int flags) {
   return zip;
 }
 
+// The entry's name as UTF-8. libzip hands out names not marked UTF-8 as code
+// page 437 ("Mⁿller"); ours are the Windows program's Windows-1252.
+std::string EntryName(zip_t* zip, zip_uint64_t index) {
+  const char* raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+  if (raw == nullptr) return {};
+  const std::string bytes = raw;
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return bytes;
+  }
+  // Read strictly, only a name marked UTF-8 comes back as it is stored.
+  const char* strict = zip_get_name(zip, index, ZIP_FL_ENC_STRICT);
+  if (strict != nullptr && bytes == strict) return bytes;
+  return remoting::Windows1252ToUtf8(bytes);
+}
+
+// The index of the entry of that name, letter case ignored; -1 when absent.
+zip_int64_t LocateEntry(zip_t* zip, const std::string& name) {
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (EqualsNoCase(EntryName(zip, static_cast<zip_uint64_t>(i)), name)) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,10 +146,7 @@ ZipReader::~ZipReader() {
 
 int64_t ZipReader::entry_count() const { return zip_get_num_entries(zip_, 0); }
 
-std::string ZipReader::name(int64_t index) const {
-  const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
-  return name == nullptr ? std::string() : std::string(name);
-}
+std::string ZipReader::name(int64_t index) const { return EntryName(zip_, static_cast<zip_uint64_t>(index)); }
 
 uint64_t ZipReader::size(int64_t index) const {
   zip_stat_t st;
@@ -120,7 +158,7 @@ uint64_t ZipReader::size(int64_t index) const {
 }
 
 std::optional<int64_t> ZipReader::Find(const std::string& name) const {
-  const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+  const zip_int64_t index = LocateEntry(zip_, name);
   if (index < 0) return std::nullopt;
   return index;
 }
@@ -132,12 +170,13 @@ std::string ZipReader::comment() const {
                                            : std::string(comment, static_cast<size_t>(length));
 }
 
-void ZipReader::ExtractTo(int64_t index, const std::filesystem::path& target,
-                          const std::function<void(uint64_t)>& on_bytes) const {
+std::filesystem::path ZipReader::ExtractToTemporary(int64_t index, const std::filesystem::path& target,
+                                                    const std::function<void(uint64_t)>& on_bytes) const {
   const std::string entry = name(index);
   zip_stat_t st;
   zip_stat_init(&st);
   zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st);
+  const uint64_t declared = (st.valid & ZIP_STAT_SIZE) != 0 ? st.size : 0;
   zip_file_t* in = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
   if (in == nullptr) {
     throw BackupError("Het bestand \"" + entry + "\" in " + Quoted(path_) +
@@ -155,6 +194,7 @@ void ZipReader::ExtractTo(int64_t index, const std::filesystem::path& target,
   // Below malloc's mmap threshold, so restoring many small files reuses it.
   constexpr size_t kExtractChunk = 64 * 1024;
   std::unique_ptr<char[]> buffer(new char[kExtractChunk]);
+  uint64_t written = 0;
   for (;;) {
     const zip_int64_t n = zip_fread(in, buffer.get(), kExtractChunk);
     if (n < 0) {
@@ -163,13 +203,22 @@ void ZipReader::ExtractTo(int64_t index, const std::filesystem::path& target,
       break;
     }
     if (n == 0) break;
+    // The free room was checked against the declared size: more is damage.
+    if (written + static_cast<uint64_t>(n) > declared) {
+      failure = "het bestand \"" + entry + "\" in de backup is beschadigd (groter dan opgegeven)";
+      break;
+    }
     if (!WriteAll(out.get(), buffer.get(), static_cast<size_t>(n))) {
       failure = SystemError(errno);
       break;
     }
+    written += static_cast<uint64_t>(n);
     if (on_bytes) on_bytes(static_cast<uint64_t>(n));
   }
   zip_fclose(in);
+  if (failure.empty() && written != declared) {
+    failure = "het bestand \"" + entry + "\" in de backup is beschadigd (korter dan opgegeven)";
+  }
   if (failure.empty()) {
     ::fchmod(out.get(), 0666 & ~CurrentUmask());
     if (st.valid & ZIP_STAT_MTIME) {
@@ -178,12 +227,12 @@ void ZipReader::ExtractTo(int64_t index, const std::filesystem::path& target,
     }
     if (::close(out.release()) != 0) failure = SystemError(errno);
   }
-  if (failure.empty() && ::rename(temp.c_str(), target.c_str()) != 0) failure = SystemError(errno);
   if (!failure.empty()) {
     ::unlink(temp.c_str());
     throw BackupError("Het bestand " + Quoted(target) + " kon niet teruggezet worden: " + failure +
                       ".");
   }
+  return temp;
 }
 
 // ---------------------------------------------------------------------------
@@ -234,17 +283,10 @@ zip_int64_t SpilledEntrySource(void* user, void* data, zip_uint64_t length, zip_
       return 0;
     case ZIP_SOURCE_READ: {
       const uint64_t count = std::min<uint64_t>(length, entry->stored_size - entry->position);
-      auto* p = static_cast<char*>(data);
-      uint64_t done = 0;
-      while (done < count) {
-        const ssize_t n = ::pread(entry->spill->fd, p + done, count - done,
-                                  static_cast<off_t>(entry->offset + entry->position + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          zip_error_set(&entry->error, ZIP_ER_READ, n < 0 ? errno : EIO);
-          return -1;
-        }
-        done += static_cast<uint64_t>(n);
+      const ssize_t n = ReadAllAt(entry->spill->fd, data, count, entry->offset + entry->position);
+      if (n < 0 || static_cast<uint64_t>(n) != count) {
+        zip_error_set(&entry->error, ZIP_ER_READ, n < 0 ? errno : EIO);
+        return -1;
       }
       entry->position += count;
       return static_cast<zip_int64_t>(count);
@@ -403,6 +445,14 @@ std::shared_ptr<ZipUpdate::Spill> OpenSpill(const std::filesystem::path& folder)
   return spill;
 }
 
+// Placeholder for the 8-bit comment: libzip takes only ASCII or UTF-8 ones.
+std::string AsciiPlaceholder(std::string bytes) {
+  for (char& c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  }
+  return bytes;
+}
+
 struct CommitProgress {
   const FractionCallback* callback;
 };
@@ -414,7 +464,189 @@ void OnCommitProgress(zip_t*, double fraction, void* user) {
 
 }  // namespace
 
-ZipUpdate::ZipUpdate(const std::filesystem::path& archive) : path_(archive), zip_(OpenZip(archive, ZIP_CREATE)) {}
+// The archive file as libzip sees it: read from the file as it stands, and
+// rewritten into a temporary file beside it. The commit finishes that file,
+// writing the 8-bit comment over libzip's placeholder, and renames it into
+// place as its very last step, so a failure anywhere leaves the old archive.
+struct ZipUpdate::ArchiveFile {
+  ~ArchiveFile() {
+    if (in >= 0) ::close(in);
+    Rollback();
+  }
+  void Rollback() {
+    if (out >= 0) ::close(out);
+    out = -1;
+    if (!out_path.empty()) ::unlink(out_path.c_str());
+    out_path.clear();
+  }
+  zip_int64_t Fail(int zip_error, int system_error) {
+    zip_error_set(&error, zip_error, system_error);
+    return -1;
+  }
+  zip_int64_t Commit();
+
+  std::filesystem::path path;
+  int in = -1;  // the archive as it stands; -1 when it does not exist yet
+  uint64_t in_size = 0;
+  time_t in_mtime = 0;
+  mode_t mode = 0;  // of the archive, kept by the new file
+  uint64_t offset = 0;
+  int out = -1;
+  std::string out_path;
+  std::string comment;  // the 8-bit comment to write over libzip's placeholder
+  zip_error_t error;
+};
+
+zip_int64_t ZipUpdate::ArchiveFile::Commit() {
+  if (!comment.empty()) {
+    // The comment is the last thing in the file, right after the end record.
+    const std::string placeholder = AsciiPlaceholder(comment);
+    struct stat info {};
+    if (::fstat(out, &info) != 0) return Fail(ZIP_ER_WRITE, errno);
+    std::string stored(comment.size(), '\0');
+    const uint64_t at = static_cast<uint64_t>(info.st_size) - comment.size();
+    if (static_cast<uint64_t>(info.st_size) < comment.size() + 22 ||
+        ReadAllAt(out, stored.data(), stored.size(), at) != static_cast<ssize_t>(stored.size()) ||
+        stored != placeholder) {
+      return Fail(ZIP_ER_INCONS, 0);
+    }
+    if (!WriteAllAt(out, comment.data(), comment.size(), at)) return Fail(ZIP_ER_WRITE, errno);
+  }
+  const int closing = ::close(out);
+  out = -1;
+  if (closing != 0) return Fail(ZIP_ER_WRITE, errno);
+  if (::rename(out_path.c_str(), path.c_str()) != 0) return Fail(ZIP_ER_RENAME, errno);
+  out_path.clear();
+  return 0;
+}
+
+namespace {
+
+zip_int64_t ArchiveFileSource(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* file = static_cast<ZipUpdate::ArchiveFile*>(user);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      file->offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const uint64_t count = std::min<uint64_t>(length, file->in_size - std::min(file->offset, file->in_size));
+      const ssize_t n = ReadAllAt(file->in, data, count, file->offset);
+      if (n < 0) return file->Fail(ZIP_ER_READ, errno);
+      file->offset += static_cast<uint64_t>(n);
+      return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t at = zip_source_seek_compute_offset(file->offset, file->in_size, data, length, &file->error);
+      if (at < 0) return -1;
+      file->offset = static_cast<uint64_t>(at);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(file->offset);
+    case ZIP_SOURCE_STAT: {
+      // libzip takes "no such file" as the sign to start a new archive.
+      if (file->in < 0) return file->Fail(ZIP_ER_READ, ENOENT);
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+      st->size = file->in_size;
+      st->mtime = file->in_mtime;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_BEGIN_WRITE: {
+      file->Rollback();
+      std::string temp = (file->path.parent_path() / ("." + file->path.filename().string() + ".XXXXXX")).string();
+      file->out = ::mkostemp(temp.data(), O_CLOEXEC);
+      if (file->out < 0) return file->Fail(ZIP_ER_TMPOPEN, errno);
+      file->out_path = temp;
+      ::fchmod(file->out, file->mode);
+      return 0;
+    }
+    case ZIP_SOURCE_WRITE:
+      if (!WriteAll(file->out, data, length)) return file->Fail(ZIP_ER_WRITE, errno);
+      return static_cast<zip_int64_t>(length);
+    case ZIP_SOURCE_SEEK_WRITE: {
+      const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &file->error);
+      if (args == nullptr) return -1;
+      if (::lseek(file->out, static_cast<off_t>(args->offset), args->whence) < 0) {
+        return file->Fail(ZIP_ER_SEEK, errno);
+      }
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+      const off_t at = ::lseek(file->out, 0, SEEK_CUR);
+      if (at < 0) return file->Fail(ZIP_ER_TELL, errno);
+      return static_cast<zip_int64_t>(at);
+    }
+    case ZIP_SOURCE_COMMIT_WRITE:
+      return file->Commit();
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+      file->Rollback();
+      return 0;
+    case ZIP_SOURCE_REMOVE:
+      if (::unlink(file->path.c_str()) != 0 && errno != ENOENT) return file->Fail(ZIP_ER_REMOVE, errno);
+      return 0;
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&file->error, data, length);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&file->error);
+      delete file;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(
+          ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+          ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_BEGIN_WRITE,
+          ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+          ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      return file->Fail(ZIP_ER_OPNOTSUPP, 0);
+  }
+}
+
+}  // namespace
+
+ZipUpdate::ZipUpdate(const std::filesystem::path& archive) : path_(archive) {
+  auto* file = new ArchiveFile;
+  zip_error_init(&file->error);
+  file->path = archive;
+  file->mode = 0666 & ~CurrentUmask();
+  file->in = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (file->in < 0 && errno != ENOENT) {
+    const int error = errno;
+    zip_error_fini(&file->error);
+    delete file;
+    throw BackupError("Het bestand " + Quoted(archive) + " kan niet gelezen worden (" + SystemError(error) +
+                      ").");
+  }
+  if (file->in >= 0 && ::fstat(file->in, &info) == 0) {
+    file->in_size = static_cast<uint64_t>(info.st_size);
+    file->in_mtime = info.st_mtime;
+    file->mode = info.st_mode & 07777;
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(ArchiveFileSource, file, &error);
+  if (source == nullptr) {
+    zip_error_fini(&file->error);
+    delete file;
+    const std::string why = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw BackupError("De backup " + Quoted(archive) + " kan niet gemaakt worden (" + why + ").");
+  }
+  zip_ = zip_open_from_source(source, ZIP_CREATE, &error);
+  if (zip_ == nullptr) {
+    zip_source_free(source);  // frees `file` too
+    const std::string why = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw BackupError("Het bestand " + Quoted(archive) + " kan niet als zip-bestand geopend worden (" + why +
+                      ").");
+  }
+  zip_error_fini(&error);
+  file_ = file;
+}
 
 ZipUpdate::~ZipUpdate() {
   if (zip_ != nullptr) zip_discard(zip_);
@@ -430,7 +662,7 @@ bool ZipUpdate::Add(const std::filesystem::path& file,
     throw BackupError("Het bestand " + Quoted(file) + " kan niet gelezen worden (" +
                       SystemError(errno) + ").");
   }
-  const zip_int64_t existing = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
+  const zip_int64_t existing = LocateEntry(zip_, name);
   if (existing >= 0) {
     zip_stat_t st;
     // Entry times have a resolution of two seconds.
@@ -480,13 +712,10 @@ bool ZipUpdate::Add(const std::filesystem::path& file,
 }
 
 void ZipUpdate::SetComment(const std::string& bytes) {
-  comment_ = bytes.substr(0, 65535);
-  // libzip takes only ASCII or UTF-8 comments; other 8-bit text goes in as
-  // a placeholder of the same length and is written over it after the commit.
-  std::string placeholder = comment_;
-  for (char& c : placeholder) {
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  }
+  file_->comment = bytes.substr(0, 65535);
+  // The 8-bit text goes in as a placeholder of the same length; the commit
+  // writes the real bytes over it before the file takes the archive's place.
+  const std::string placeholder = AsciiPlaceholder(file_->comment);
   if (zip_set_archive_comment(zip_, placeholder.data(), static_cast<zip_uint16_t>(placeholder.size())) != 0) {
     throw BackupError(std::string("Het commentaar van de backup kan niet gezet worden (") +
                       zip_strerror(zip_) + ").");
@@ -502,37 +731,13 @@ void ZipUpdate::Commit(const FractionCallback& progress) {
     const std::string why = zip_strerror(zip_);
     zip_discard(zip_);
     zip_ = nullptr;
+    file_ = nullptr;
     spill_.reset();
     throw BackupError("De backup " + Quoted(path_) + " kon niet geschreven worden (" + why + ").");
   }
   zip_ = nullptr;
+  file_ = nullptr;
   spill_.reset();
-  if (std::any_of(comment_.begin(), comment_.end(),
-                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    PatchComment();
-  }
-}
-
-void ZipUpdate::PatchComment() const {
-  // The comment is the last thing in the file, right after the end record.
-  FileDescriptor fd(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 ||
-      static_cast<uint64_t>(info.st_size) < comment_.size() + 22) {
-    throw BackupError("Het commentaar van de backup " + Quoted(path_) + " kan niet geschreven worden.");
-  }
-  const uint64_t at = static_cast<uint64_t>(info.st_size) - comment_.size();
-  std::string stored(comment_.size(), '\0');
-  std::string placeholder = comment_;
-  for (char& c : placeholder) {
-    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  }
-  if (::pread(fd.get(), stored.data(), stored.size(), static_cast<off_t>(at)) !=
-          static_cast<ssize_t>(stored.size()) ||
-      stored != placeholder ||
-      !WriteAllAt(fd.get(), comment_.data(), comment_.size(), at)) {
-    throw BackupError("Het commentaar van de backup " + Quoted(path_) + " kan niet geschreven worden.");
-  }
 }
 
 }  // namespace tavinor::backup

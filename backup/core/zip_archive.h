@@ -1,8 +1,8 @@
 #pragma once
 // Backup archives over libzip: flat entries, freshened by date, each deflated
-// at level 6 or stored, whichever is smaller; written to a temporary file and
-// renamed into place, and read back entry by entry into temporary files that
-// are renamed over their targets.
+// at level 6 or stored, whichever is smaller; written whole, comment
+// included, to a temporary file that is renamed into place as the last step;
+// read back entry by entry into temporary files beside their targets.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,18 +28,21 @@ class ZipReader {
   ZipReader& operator=(const ZipReader&) = delete;
 
   int64_t entry_count() const;
-  std::string name(int64_t index) const;  // as stored (UTF-8 or guessed from CP437)
-  uint64_t size(int64_t index) const;     // uncompressed
+  // The name as UTF-8: as stored when marked UTF-8, else read as Windows-1252
+  // (the backups of the Windows program carry their names so).
+  std::string name(int64_t index) const;
+  uint64_t size(int64_t index) const;  // uncompressed, as declared
   // The index of the entry of that name, letter case ignored; nothing when absent.
   std::optional<int64_t> Find(const std::string& name) const;
   // The archive comment as stored (8-bit text); empty when there is none.
   std::string comment() const;
 
-  // Writes the entry to `target`: into a temporary file beside it, renamed
-  // over `target` only when complete, with the entry's date. `on_bytes` gets
-  // each chunk's size. Throws BackupError; then `target` is as it was.
-  void ExtractTo(int64_t index, const std::filesystem::path& target,
-                 const std::function<void(uint64_t)>& on_bytes = {}) const;
+  // Writes the entry, checked against its CRC and declared size, with its
+  // date into a new temporary file beside `target` and returns that file's
+  // path; `target` itself is not touched. `on_bytes` gets each chunk's size.
+  // Throws BackupError; then no temporary file is left.
+  std::filesystem::path ExtractToTemporary(int64_t index, const std::filesystem::path& target,
+                                           const std::function<void(uint64_t)>& on_bytes = {}) const;
 
  private:
   std::filesystem::path path_;
@@ -68,20 +71,21 @@ class ZipUpdate {
   // The archive comment, as 8-bit text (at most 65535 bytes).
   void SetComment(const std::string& bytes);
 
-  // Writes the archive to a temporary file beside it and renames it into
-  // place. Throws BackupError; then the file on disk is as it was before.
+  // Writes the whole archive, comment included, to a temporary file beside
+  // it and renames that into place. Throws BackupError; then the file on disk
+  // is as it was before.
   void Commit(const FractionCallback& progress = {});
 
- // The compressed data of the added files until the commit (internal).
+  // The compressed data of the added files until the commit (internal).
   struct Spill;
+  // The archive file as libzip reads and rewrites it (internal).
+  struct ArchiveFile;
 
  private:
-  void PatchComment() const;
-
   std::filesystem::path path_;
+  ArchiveFile* file_ = nullptr;  // owned by zip_
   zip_t* zip_ = nullptr;
   std::shared_ptr<Spill> spill_;
-  std::string comment_;
 };
 
 }  // namespace tavinor::backup

@@ -36,9 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file name of a line as found on disk (its bytes need not be UTF-8).
-constexpr int kFileNameRole = Qt::UserRole + 2;
-
 const QColor kMaroon(0x80, 0x00, 0x00);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -552,7 +549,10 @@ std::optional<std::string> TForm1::AskText(const std::string& title, const std::
   return AskLine(this, title, prompt, initial);
 }
 
-void TForm1::SetClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
+bool TForm1::SetClipboard(const std::string& text) {
+  QGuiApplication::clipboard()->setText(Q(text));
+  return true;
+}
 
 void TForm1::ShowFolder(const std::string& text) { folder_label_->setText(Q(text)); }
 

@@ -49,6 +49,10 @@ class TForm1 : public QMainWindow, public Interaction {
 
   BackupTool& tool() { return tool_; }
 
+  // The data of a list line that holds its file name as found on disk (its
+  // bytes need not be UTF-8); the commands take the selected line's.
+  static constexpr int kFileNameRole = Qt::UserRole + 2;
+
   // The controls, for whoever drives the window.
   QToolBar* toolBar() const { return tool_bar_; }
   QLabel* folderLabel() const { return folder_label_; }
@@ -100,7 +104,7 @@ class TForm1 : public QMainWindow, public Interaction {
   std::optional<std::filesystem::path> ChooseFolder(const std::filesystem::path& start) override;
   std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                      const std::string& initial) override;
-  void SetClipboard(const std::string& text) override;
+  bool SetClipboard(const std::string& text) override;
   void ShowFolder(const std::string& text) override;
   void ListChanged() override;
   void Progress(ProgressMeter meter, uint64_t done, uint64_t total) override;

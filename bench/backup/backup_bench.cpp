@@ -103,7 +103,7 @@ class QuietInteraction : public tavinor::backup::Interaction {
   std::optional<std::string> AskText(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  void SetClipboard(const std::string&) override {}
+  bool SetClipboard(const std::string&) override { return false; }
 
  private:
   fs::path save_;

@@ -39,7 +39,10 @@ class ScriptedInteraction : public Interaction {
     asked_titles.push_back(title + "|" + prompt);
     return Pop(text_answers);
   }
-  void SetClipboard(const std::string& text) override { clipboard.push_back(text); }
+  bool SetClipboard(const std::string& text) override {
+    clipboard.push_back(text);
+    return true;
+  }
   void ShowFolder(const std::string& text) override { folders_shown.push_back(text); }
   void ListChanged() override { ++list_changes; }
   void Progress(ProgressMeter, uint64_t done, uint64_t total) override {

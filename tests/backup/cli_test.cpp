@@ -2,6 +2,11 @@
 // the loopback helpdesk service.
 
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -10,6 +15,8 @@
 #include "platform/remoting/helpdesk_store.h"
 #include "platform/remoting/loopback_server.h"
 #include "platform/remoting/misbehaving_answers.h"
+
+extern char** environ;
 
 namespace tavinor::backup::testing {
 namespace {
@@ -24,14 +31,56 @@ class backup_Cli : public BackupFixture {
   Outcome Cli(const std::string& arguments, const fs::path& program_dir = {}) {
     const fs::path err_file = root_ / "stderr.txt";
     Outcome outcome;
-    outcome.status = RunCommand("TAVINOR_BACKUP_SETTINGS=" + Quote(settings_file_) + " " +
-                                    Quote(TAVINORBACKUP_CLI) + " --program-dir " +
-                                    Quote(program_dir.empty() ? program_ : program_dir) + " " +
-                                    arguments + " 2>" + Quote(err_file),
+    outcome.status = RunCommand(environment_ + " " + CommandLine(arguments, program_dir) + " 2>" + Quote(err_file),
                                 &outcome.out);
     outcome.err = ReadFile(err_file);
     return outcome;
   }
+  std::string CommandLine(const std::string& arguments, const fs::path& program_dir = {}) const {
+    return "TAVINOR_BACKUP_SETTINGS=" + Quote(settings_file_) + " " + Quote(TAVINORBACKUP_CLI) +
+           " --program-dir " + Quote(program_dir.empty() ? program_ : program_dir) + " " + arguments;
+  }
+  static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  // Variables set for the program; no display unless a test starts one.
+  std::string environment_ = "env -u DISPLAY -u WAYLAND_DISPLAY";
+};
+
+// An X server of its own for the clipboard; nothing when Xvfb is missing.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::string program = "Xvfb", displayfd = "-displayfd", fd = std::to_string(fds[1]), tcp = "-nolisten",
+                no = "tcp";
+    char* argv[] = {program.data(), displayfd.data(), fd.data(), tcp.data(), no.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool started = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (started) {
+      char number[16] = {};
+      const ssize_t n = ::read(fds[0], number, sizeof number - 1);  // the server writes it once ready
+      if (n > 0) display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n')));
+    } else {
+      pid_ = 0;
+    }
+    ::close(fds[0]);
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
 };
 
 TEST_F(backup_Cli, MakesListsRestoresAndDeletes) {
@@ -49,12 +98,14 @@ TEST_F(backup_Cli, MakesListsRestoresAndDeletes) {
   WriteFile(data_ / "afdel_functie.dbf", "changed");
   Outcome declined = Cli("restore " + Quote(name));
   EXPECT_EQ(declined.status, 1);
-  EXPECT_NE(declined.err.find(texts::ConfirmRestore(name)), std::string::npos);
+  EXPECT_EQ(declined.err, texts::ConfirmRestore(name) +
+                              "\nHet antwoord was Nee; geef --yes mee om deze vraag met Ja te beantwoorden.\n");
   EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), "changed");
   EXPECT_EQ(Cli("--yes restore " + Quote(name)).status, 0);
   EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), original);
 
   EXPECT_EQ(Cli("make " + Quote(root_ / "elders" / "kopie")).status, 1);  // no such folder
+  EXPECT_EQ(Cli("list").out, listed.out);  // the backups are still where they were
   fs::create_directories(root_ / "elders");
   EXPECT_EQ(Cli("make " + Quote(root_ / "elders" / "kopie")).status, 0);
   EXPECT_TRUE(fs::exists(root_ / "elders" / "kopie.zip"));
@@ -183,12 +234,94 @@ TEST_F(backup_Cli, AFetchOfAnySizeKeepsMemorySmall) {
   EXPECT_LT(ChildrenPeakKilobytes(), baseline + 16 * 1024);
 }
 
+TEST_F(backup_Cli, NamesAreBareFileNamesOfTheBackupFolder) {
+  const fs::path uploads = root_ / "uploads";
+  remoting::HelpdeskStore store(uploads);
+  remoting::LoopbackServer server(store);
+  WriteFile(root_ / "secret.txt", "secret");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--yes delete ../tavinor", "../tavinor"},
+      {"--yes delete " + Quote(root_ / "secret.txt"), (root_ / "secret.txt").string()},
+      {"--yes restore ../../secret.txt", "../../secret.txt"},
+      {"--server " + server.url() + " send ../../secret.txt", "../../secret.txt"},
+      {"email ../../secret.txt", "../../secret.txt"},
+  };
+  for (const auto& [arguments, name] : cases) {
+    SCOPED_TRACE(arguments);
+    Outcome refused = Cli(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, texts::NotABackupName(name) + "\n");
+  }
+  EXPECT_EQ(ReadFile(program_ / "tavinor"), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFile(root_ / "secret.txt"), "secret");
+  EXPECT_TRUE(fs::is_empty(uploads));
+}
+
+TEST_F(backup_Cli, EmailFailsWhenTheMailProgramDoes) {
+  WriteFile(root_ / "bin" / "xdg-email", "#!/bin/sh\nexit 3\n");
+  fs::permissions(root_ / "bin" / "xdg-email", fs::perms::owner_all);
+  WriteFile(backups_ / "vraag.zip", "zip");
+  environment_ += " PATH=" + Quote(root_ / "bin") + ":\"$PATH\"";
+  Outcome failed = Cli("email vraag.zip");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, texts::MailProgramFailed("xdg-email", "afsluitcode 3") + "\n");
+  WriteFile(root_ / "bin" / "xdg-email", "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(Cli("email vraag.zip").status, 0);
+}
+
+TEST_F(backup_Cli, SendMentionsTheClipboardOnlyWhenTheCodeIsOnIt) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  WriteFile(backups_ / "vraag.zip", "zip");
+  const std::string sentence = "De code is op het klembord geplaatst";
+
+  Outcome without = Cli("--server " + server.url() + " send vraag.zip");
+  ASSERT_EQ(without.status, 0) << without.err;
+  const std::string code = without.out.substr(0, without.out.find('\n'));
+  EXPECT_EQ(without.err, texts::UploadDone("helpdesk@quarel.nl", code, false) + "\n");
+  EXPECT_FALSE(Has(without.err, sentence));
+
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed: the clipboard on a display is not tested";
+  environment_ = "env -u WAYLAND_DISPLAY DISPLAY=" + display.name();
+  Outcome with = Cli("--server " + server.url() + " send vraag.zip");
+  ASSERT_EQ(with.status, 0) << with.err;
+  const std::string second = with.out.substr(0, with.out.find('\n'));
+  std::string pasted;
+  ASSERT_EQ(RunCommand("DISPLAY=" + display.name() + " xclip -o -selection clipboard", &pasted), 0)
+      << "xclip is needed with a display";
+  EXPECT_EQ(pasted, second);
+  EXPECT_EQ(with.err, texts::UploadDone("helpdesk@quarel.nl", second, true) + "\n");
+}
+
+// Restores onto a data folder that is a 1 MB tmpfs, in a mount namespace of its own.
+TEST_F(backup_Cli, ARestoreThatDoesNotFitOnTheDiskChangesNothing) {
+  if (RunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=1m tmpfs " + Quote(data_) + "' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here: the full-disk restore is not tested";
+  }
+  // A 20 MB table of zeros packs into a small archive that unpacks beyond the disk.
+  WriteFile(data_ / "nul.dbf", std::string(20 << 20, '\0'));
+  ASSERT_EQ(Cli("make " + Quote(backups_ / "groot.zip")).status, 0);
+  ASSERT_LT(fs::file_size(backups_ / "groot.zip"), 200000u);
+  const std::string script = "mount -t tmpfs -o size=1m tmpfs " + Quote(data_) +
+                             " && echo huidig > " + Quote(data_ / "afdel_functie.dbf") + " && " +
+                             CommandLine("--yes restore groot.zip") + " 2>&1; echo status=$?; ls -A " +
+                             Quote(data_) + "; cat " + Quote(data_ / "afdel_functie.dbf");
+  std::string out;
+  RunCommand("unshare -rm sh -c " + Quote(script), &out);
+  EXPECT_TRUE(Has(out, "Er is te weinig ruimte om de backup terug te zetten: in \"" + data_.string() + "\"")) << out;
+  EXPECT_TRUE(Has(out, "status=1\nafdel_functie.dbf\nhuidig\n")) << out;
+}
+
 TEST_F(backup_Cli, RefusesWithoutThePayrollProgramAndExplainsUsage) {
   const fs::path empty = root_ / "leeg";
   fs::create_directories(empty);
   Outcome refused = Cli("list", empty);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, std::string(texts::kRegistryMissing) + "\n");
+  // The window's warning, then which folder was looked in.
+  EXPECT_EQ(refused.err, std::string(texts::kRegistryMissing) +
+                             "\ntavinorbackup-cli: het programma \"tavinor\" staat niet in de map \"" +
+                             empty.string() + "/\".\n");
 
   EXPECT_EQ(Cli("--help").status, 0);
   EXPECT_EQ(Cli("").status, 2);

@@ -61,6 +61,39 @@ TEST_F(backup_Helpdesk, SendPutsTheCodeOnTheClipboardAndInTheMessage) {
   EXPECT_GT(ui_.last_progress, 20000u);
 }
 
+TEST_F(backup_Helpdesk, SendAndEmailTakeOnlyBackupsOfTheBackupFolder) {
+  const fs::path log = root_ / "mail-args.txt";
+  WriteFile(root_ / "bin" / "xdg-email", "#!/bin/sh\necho called > " + Quote(log) + "\n");
+  fs::permissions(root_ / "bin" / "xdg-email", fs::perms::owner_all);
+  WriteFile(root_ / "secret.txt", "secret");
+  BackupTool tool = HelpdeskTool(server_.url());
+  for (const std::string& name : {std::string("../../secret.txt"), (root_ / "secret.txt").string()}) {
+    SCOPED_TRACE(name);
+    messages_.Clear();
+    EXPECT_FALSE(tool.SendToHelpdesk(ui_, name));
+    EXPECT_FALSE(tool.Email(ui_, name));
+    EXPECT_EQ(messages_.texts(), std::vector<std::string>(2, texts::NotABackupName(name)));
+  }
+  EXPECT_TRUE(ui_.clipboard.empty());
+  EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(backup_Helpdesk, WithoutAClipboardTheMessageLeavesItsSentenceOut) {
+  struct NoClipboard : ScriptedInteraction {
+    bool SetClipboard(const std::string& text) override {
+      clipboard.push_back(text);
+      return false;
+    }
+  } ui;
+  BackupTool tool = HelpdeskTool(server_.url());
+  WriteFile(backups_ / "vraag.zip", "zip");
+  ASSERT_TRUE(tool.SendToHelpdesk(ui, "vraag.zip"));
+  ASSERT_EQ(ui.clipboard.size(), 1u);
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"De backup is verzonden. Stuur de volgende code naar de "
+                                                        "helpdesk (helpdesk@quarel.nl) met uw vraag: " +
+                                                        ui.clipboard[0]});
+}
+
 TEST_F(backup_Helpdesk, FetchSavesUnderTheCodeAndAsksBeforeReplacing) {
   BackupTool tool = HelpdeskTool(server_.url());
   const std::string first = ZipBytes({"afdel_functie.dbf"});
@@ -191,12 +224,23 @@ TEST_F(backup_Helpdesk, EmailHandsTheBackupToTheMailProgram) {
   EXPECT_FALSE(tool.Email(ui_, std::nullopt));
   EXPECT_FALSE(fs::exists(log));
   const int changes = ui_.list_changes;
-  ASSERT_TRUE(tool.Email(ui_, "vraag.zip"));  // the mail program's failure is not ours
+  // A composer that did not open is a failure the user must hear of.
+  EXPECT_FALSE(tool.Email(ui_, "vraag.zip"));
   EXPECT_EQ(ReadFile(log), "--subject\nAanlevering tavinor backup-bestand\n--body\n"
                            "Omschrijving van de vraag / melding:\n--attach\n" +
                                (backups_ / "vraag.zip").string() +
                                "\nHelpdesk Quarel Vendrolix <helpdesk@quarel.nl>\n");
   EXPECT_EQ(ui_.list_changes, changes + 1);
+  const std::string failed = texts::MailProgramFailed((root_ / "bin" / "xdg-email").string(), "afsluitcode 3");
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{failed});
+  EXPECT_EQ(messages_.messages()[0].icon, ui::Icon::Warning);
+  EXPECT_EQ(tool.last_error(), failed);
+
+  // Once the mail program opens the message, the rest is the user's.
+  WriteFile(root_ / "bin" / "xdg-email", "#!/bin/sh\nexit 0\n");
+  messages_.Clear();
+  EXPECT_TRUE(tool.Email(ui_, "vraag.zip"));
+  EXPECT_TRUE(messages_.messages().empty());
 
   fs::remove(root_ / "bin" / "xdg-email");
   EXPECT_THROW(tool.Email(ui_, "vraag.zip"), BackupError);

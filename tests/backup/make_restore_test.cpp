@@ -207,6 +207,50 @@ TEST_F(backup_Make, CancellingTheSaveDialogDoesNothing) {
   EXPECT_EQ(tool.ListBackups(), std::vector<std::string>{});
 }
 
+TEST_F(backup_Make, AFailedBackupLeavesTheBackupFolderWhereItWas) {
+  BackupTool tool = ReadyTool();
+  ASSERT_TRUE(MakeInto(tool, backups_ / "goed.zip"));
+  const size_t shown = ui_.folders_shown.size();
+  EXPECT_FALSE(MakeInto(tool, root_ / "bestaat-niet" / "fout.zip"));
+  EXPECT_NE(tool.last_error().find("bestaat-niet"), std::string::npos) << tool.last_error();
+  EXPECT_EQ(tool.Backuppath(), backups_.string() + "/");
+  EXPECT_EQ(ui_.folders_shown.size(), shown);  // the folder label keeps its text
+  EXPECT_EQ(tool.ListBackups(), std::vector<std::string>{"goed.zip"});
+}
+
+TEST_F(backup_Make, AnAnsiCommentIsCompleteWhenTheArchiveTakesItsPlace) {
+  // The comment's 8-bit bytes go in before the rename, for a new archive and an extended one.
+  const fs::path archive = backups_ / "accent.zip";
+  const fs::path scratch = root_ / "scratch";
+  for (const std::string& comment : {std::string("Backup\r\ntavinor\xE9"), std::string("Zo\xEB \x80 5")}) {
+    SCOPED_TRACE(comment);
+    WriteFile(scratch / (comment.substr(0, 3) + ".dbf"), comment);
+    ZipUpdate update(archive);
+    update.Add(scratch / (comment.substr(0, 3) + ".dbf"));
+    update.SetComment(comment);
+    update.Commit();
+    ExpectSound(archive);
+    EXPECT_EQ(ZipReader(archive).comment(), comment);
+    const std::string bytes = ReadFile(archive);
+    EXPECT_EQ(bytes.substr(bytes.size() - comment.size()), comment);
+    EXPECT_TRUE(Leftovers(backups_).empty());
+  }
+  EXPECT_EQ(EntryNames(archive).size(), 2u);
+
+  // A commit that cannot finish leaves the earlier archive as it was.
+  const std::string before = ReadFile(archive);
+  WriteFile(scratch / "groot.dbf", Noise(3 << 20, 5));
+  {
+    ZipUpdate update(archive);
+    update.Add(scratch / "groot.dbf");
+    update.SetComment("Backup\r\ntavinor\xE9 2");
+    FileSizeLimit limit(1 << 20);
+    EXPECT_THROW(update.Commit(), BackupError);
+  }
+  EXPECT_EQ(ReadFile(archive), before);
+  EXPECT_TRUE(Leftovers(backups_).empty());
+}
+
 TEST_F(backup_Make, AFullDiskLeavesTheEarlierArchiveIntactAndNoPartialFile) {
   BackupTool tool = ReadyTool();
   const fs::path archive = backups_ / "vol.zip";
@@ -244,11 +288,20 @@ class backup_Restore : public BackupFixture {
   }
   // Python's zipfile writes entries with any name, as a hostile archive would.
   void WriteHostileZip(const fs::path& archive, const std::vector<std::string>& names) {
-    std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w')\n";
+    std::string script = "z=zipfile.ZipFile(sys.argv[1],'w')\n";
     for (const std::string& name : names) script += "z.writestr(" + std::string("'") + name + "','evil')\n";
     script += "z.close()\n";
-    WriteFile(root_ / "hostile.py", script);
-    ASSERT_EQ(RunCommand("python3 " + Quote(root_ / "hostile.py") + " " + Quote(archive)), 0);
+    RunPython(script, archive);
+  }
+  // Runs the script with `zipfile` and `sys` imported and the archive as its argument.
+  void RunPython(const std::string& script, const fs::path& archive) {
+    WriteFile(root_ / "make_zip.py", "import zipfile,sys\n" + script);
+    ASSERT_EQ(RunCommand("python3 " + Quote(root_ / "make_zip.py") + " " + Quote(archive)), 0);
+  }
+  // Restores the backup of the list after saying Yes; true when it was restored.
+  bool RestoreWithYes(BackupTool& tool, const std::string& name) {
+    messages_.QueueAnswer(ui::Answer::Yes);
+    return tool.RestoreSelected(ui_, name);
   }
 };
 
@@ -333,19 +386,126 @@ TEST_F(backup_Restore, EntriesWithAPathAreRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(data_ / "sub"));
 }
 
-TEST_F(backup_Restore, AFailureMidwayLeavesNoHalfWrittenFile) {
+TEST_F(backup_Restore, AFailureMidwayLeavesEveryFileAsItWas) {
   WriteFile(data_ / "zzgroot.dbf", Noise(3 << 20, 4));
   BackupTool tool = ReadyTool();
   const std::string name = MakeBackup(tool);
+  WriteFile(data_ / "afdel_functie.dbf", "the current first table");
   WriteFile(data_ / "zzgroot.dbf", "the current big table");
   {
     FileSizeLimit limit(1 << 20);
     messages_.QueueAnswer(ui::Answer::Yes);
     EXPECT_THROW(tool.RestoreSelected(ui_, name), BackupError);
   }
+  // The first table fitted, yet waits for the big one: nothing was replaced.
+  EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), "the current first table");
   EXPECT_EQ(ReadFile(data_ / "zzgroot.dbf"), "the current big table");
   EXPECT_TRUE(Leftovers(data_).empty());
 }
+
+TEST_F(backup_Restore, ADamagedSecondEntryOverwritesNothing) {
+  BackupTool tool = ReadyTool();
+  RunPython("z=zipfile.ZipFile(sys.argv[1],'w')\n"
+            "z.writestr('afdel_functie.dbf','backup afdeling '*50)\n"
+            "z.writestr('werknemers.dbf','backup werknemers '*50)\n"
+            "z.close()\n"
+            "b=bytearray(open(sys.argv[1],'rb').read())\n"
+            "b[b.find(b'backup werknemers')]=ord('X')\n"
+            "open(sys.argv[1],'wb').write(b)\n",
+            backups_ / "beschadigd.zip");
+  WriteFile(data_ / "afdel_functie.dbf", "current afdeling");
+  WriteFile(data_ / "werknemers.dbf", "current werknemers");
+  try {
+    RestoreWithYes(tool, "beschadigd.zip");
+    ADD_FAILURE() << "a damaged entry was restored";
+  } catch (const BackupError& error) {
+    EXPECT_NE(std::string(error.what()).find("werknemers.dbf"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), "current afdeling");
+  EXPECT_EQ(ReadFile(data_ / "werknemers.dbf"), "current werknemers");
+  EXPECT_TRUE(Leftovers(data_).empty());
+}
+
+TEST_F(backup_Restore, AFileThatCannotTakeItsPlaceBringsTheOthersBack) {
+  BackupTool tool = ReadyTool();
+  WriteFile(data_ / "zz.dbf", "table");
+  const std::string name = MakeBackup(tool);
+  const std::string restored = ReadFile(data_ / "afdel_functie.dbf");
+  WriteFile(data_ / "afdel_functie.dbf", "current afdeling");
+  fs::remove(data_ / "DATABASE.INI");
+  // Where zz.dbf was, a folder now stands: the last rename fails.
+  fs::remove(data_ / "zz.dbf");
+  WriteFile(data_ / "zz.dbf" / "inside.txt", "x");
+  EXPECT_THROW(RestoreWithYes(tool, name), BackupError);
+  EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), "current afdeling");
+  EXPECT_FALSE(fs::exists(data_ / "DATABASE.INI"));  // it was not there before either
+  EXPECT_EQ(ReadFile(data_ / "zz.dbf" / "inside.txt"), "x");
+  EXPECT_TRUE(Leftovers(data_).empty());
+  EXPECT_TRUE(Leftovers(program_).empty());
+
+  fs::remove_all(data_ / "zz.dbf");
+  ASSERT_TRUE(RestoreWithYes(tool, name));
+  EXPECT_EQ(ReadFile(data_ / "afdel_functie.dbf"), restored);
+  EXPECT_EQ(ReadFile(data_ / "zz.dbf"), "table");
+}
+
+TEST_F(backup_Restore, NamesOutsideTheBackupFolderAreRefusedBeforeAnyQuestion) {
+  BackupTool tool = ReadyTool();
+  WriteFile(root_ / "secret.txt", "secret");
+  WriteFile(backups_ / "sub" / "x.zip", "x");
+  const std::vector<std::string> names = {"../tavinor", (root_ / "secret.txt").string(), "..", "",
+                                          "sub/x.zip", "../../secret.txt"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    messages_.Clear();
+    messages_.QueueAnswer(ui::Answer::Yes);
+    EXPECT_FALSE(tool.DeleteSelected(ui_, name));
+    messages_.QueueAnswer(ui::Answer::Yes);
+    EXPECT_FALSE(tool.RestoreSelected(ui_, name));
+    const std::vector<std::string> refused(2, texts::NotABackupName(name));
+    EXPECT_EQ(messages_.texts(), refused);
+    EXPECT_EQ(messages_.messages()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(tool.last_error(), refused[0]);
+  }
+  EXPECT_EQ(ReadFile(program_ / "tavinor"), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFile(root_ / "secret.txt"), "secret");
+  EXPECT_TRUE(fs::exists(backups_ / "sub" / "x.zip"));
+}
+
+TEST_F(backup_Restore, EntryNamesWithoutTheUtf8MarkAreWindows1252) {
+  BackupTool tool = ReadyTool();
+  // Python marks non-ASCII names as UTF-8; the Windows program's names carry no
+  // mark and are Windows-1252 (0xFC is "ü"; code page 437 would read "ⁿ").
+  const fs::path archive = backups_ / "namen.zip";
+  RunPython("z=zipfile.ZipFile(sys.argv[1],'w')\n"
+            "z.writestr('afdel_functie.dbf','afdeling')\n"
+            "z.writestr('M_ller.dbf','ansi')\n"
+            "z.writestr('Zo\u00eb.dbf','utf-8')\n"
+            "z.close()\n"
+            "b=open(sys.argv[1],'rb').read().replace(b'M_ller.dbf',b'M\\xfcller.dbf')\n"
+            "open(sys.argv[1],'wb').write(b)\n",
+            archive);
+  ExpectSound(archive);
+  {
+    const ZipReader reader(archive);
+    ASSERT_EQ(reader.entry_count(), 3);
+    EXPECT_EQ(reader.name(1), "Müller.dbf");
+    EXPECT_EQ(reader.name(2), "Zoë.dbf");
+    EXPECT_EQ(reader.Find("müller.dbf"), 1);
+  }
+  ASSERT_TRUE(RestoreWithYes(tool, "namen.zip"));
+  EXPECT_EQ(ReadFile(data_ / "Müller.dbf"), "ansi");
+  EXPECT_EQ(ReadFile(data_ / "Zoë.dbf"), "utf-8");
+
+  // A newer Müller.dbf freshens that entry instead of adding a second one.
+  SetTime(data_ / "Müller.dbf", std::time(nullptr) + 10);
+  ZipUpdate update(archive);
+  EXPECT_TRUE(update.Add(data_ / "Müller.dbf"));
+  EXPECT_EQ(update.entry_count(), 3);
+  update.Commit();
+  ExpectSound(archive);
+}
+
 
 TEST_F(backup_Restore, FromAnotherPlaceTakesThatFolderAsTheBackupFolder) {
   BackupTool tool = ReadyTool();

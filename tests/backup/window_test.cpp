@@ -496,6 +496,23 @@ TEST_F(backup_Window, HiddenSpanningItemIsCarriedInTheSettings) {
   EXPECT_EQ(MakeTool().settings().Read("Spanning"), "0");
 }
 
+TEST_F(backup_Window, ALineThatNamesAnotherFolderIsRefused) {
+  RememberBackupFolder();
+  auto window = OpenWindow();
+  // The search lists bare names only; a line that says otherwise is refused all the same.
+  auto* line = new QListWidgetItem(QStringLiteral("../tavinor"));
+  line->setData(TForm1::kFileNameRole, QByteArray("../tavinor"));
+  window->listBox()->addItem(line);
+  ClickLine(*window, 0);
+  EXPECT_EQ(PopupStates(*window), std::vector<bool>(3, true));
+  messages_.QueueAnswer(ui::Answer::Yes);
+  window->popupDelete()->trigger();
+  messages_.QueueAnswer(ui::Answer::Yes);
+  window->restoreButton()->trigger();
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>(2, texts::NotABackupName("../tavinor")));
+  EXPECT_EQ(ReadFile(program_ / "tavinor"), "#!/bin/sh\n");
+}
+
 TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   remoting::HelpdeskStore store;
   remoting::LoopbackServer server(store);
@@ -509,7 +526,7 @@ TEST_F(backup_Window, HelpdeskTransfersThroughTheInputBoxAndTheClipboard) {
   const QString code = QApplication::clipboard()->text();
   ASSERT_FALSE(code.isEmpty());
   ASSERT_EQ(messages_.messages().size(), 1u);
-  EXPECT_EQ(messages_.messages()[0].text, texts::UploadDone("helpdesk@quarel.nl", code.toStdString()));
+  EXPECT_EQ(messages_.messages()[0].text, texts::UploadDone("helpdesk@quarel.nl", code.toStdString(), true));
   EXPECT_EQ(window->transferBar()->value(), window->transferBar()->maximum());
 
   // The helpdesk places a backup; the user fetches it by its code.
