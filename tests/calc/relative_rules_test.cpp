@@ -227,6 +227,17 @@ TEST_F(RelativeRules, BaseEntries) {
          uur.Franchise = 25;
          r.AddgrondslagMetparams(1, 0, 100);
        }, 1500, 150},
+      // The hourly franchise of an entry is no more than its maximum of 2400
+      // a year: 2400 / 12 − 2400 (not 2500) = −2200, plus two entries of 2000.
+      {"an hourly franchise within the maximum", [](TZorbLb& z) { z.UrenGewerktIvmFranchises = 100; },
+       [](TZorbLb&, TRelatiefComponent& r) {
+         TRelatiefComponent& uur = r.AddgrondslagMetparams(1, 0, 100);
+         uur.UurFranchise = true;
+         uur.Franchise = 25;
+         uur.Max_Loon = 2400;
+         r.AddgrondslagMetparams(1, 0, 100);
+         r.AddgrondslagMetparams(1, 0, 100);
+       }, 1800, 180},
       // Half of the salary and a nominal 100.
       {"percentage and nominal amount", Geen, [](TZorbLb&, TRelatiefComponent& r) {
          r.AddgrondslagMetparams(1, 0, 50);

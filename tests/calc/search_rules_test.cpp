@@ -98,5 +98,19 @@ TEST_F(SearchRules, EmployerCostSearchGivesUpAndReturnsToItsBest) {
   EXPECT_EQ(z->Meldingen(), Texts{Melding(MeldingId::BR002, {"Loonkosten", "77.65"})});
 }
 
+// An employer-cost amount that changes nothing can never be met: each round
+// steps the full 100 without getting closer, and after three such rounds
+// the search gives up at 400.
+TEST_F(SearchRules, EmployerCostSearchStopsWhenItGetsNoCloser) {
+  auto z = Maand();
+  z->PercentagesBerekenen();
+  Vast(*z, "Salaris", 2000);
+  TVastComponent& last = Vast(*z, "Last", 100, 0, 0, 0, 0);
+  last.BNW = kBnwWerkgeverslast;
+  ASSERT_TRUE(z->BerekenLb());
+  EXPECT_DOUBLE_EQ(last.BrutoWaarde(), 400);
+  EXPECT_EQ(z->Meldingen(), Texts{Melding(MeldingId::BR002, {"Last", "100.00"})});
+}
+
 }  // namespace
 }  // namespace tavinor::calc

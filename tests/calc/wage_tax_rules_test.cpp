@@ -101,9 +101,26 @@ TEST_F(WageTaxRules, HealthInsuranceWage) {
     Vast(*z, "Salaris", 2000);
     TRelatiefComponent& bijdrage = Relatief(*z, "Bijdrage Zvw", 5, 0, 0, 0, 0, -1, 0);
     bijdrage.AddLoonZvwGrondslag();
+    // A fixed amount on the Zvw wage has its premium from the start of the pass.
+    TRelatiefComponent& vast = Relatief(*z, "Vaste bijdrage Zvw", 0, 0, 0, 0, 0, -1, 0);
+    vast.AddLoonZvwGrondslag();
+    vast.Nominaal = 50;
     ASSERT_TRUE(z->BerekenLb());
     EXPECT_DOUBLE_EQ(z->ZvwLoon(), 2000);
     EXPECT_DOUBLE_EQ(bijdrage.Premie(), 100);
+  }
+  {
+    // The same amount in the LB wage: 2050 less 50.
+    SCOPED_TRACE("a contribution in the LB wage is taken off");
+    auto z = Maand();
+    z->PercentagesBerekenen();
+    Vast(*z, "Salaris", 2000);
+    TRelatiefComponent& vast = Relatief(*z, "Vaste vergoeding Zvw", 0, 0, 0, 0, 1, 0, 1);
+    vast.AddLoonZvwGrondslag();
+    vast.Nominaal = 50;
+    ASSERT_TRUE(z->BerekenLb());
+    EXPECT_DOUBLE_EQ(z->ZvwLoon(), 2000);
+    EXPECT_DOUBLE_EQ(z->LoonLbNormaal(), 2050);
   }
   {
     // Without SVW days the contribution is worked out on the day table, as
@@ -305,20 +322,21 @@ TEST_F(WageTaxRules, WhenTheAdvantageRuleMayMovePayToTheTable) {
     EXPECT_DOUBLE_EQ(bonus.ToegepastByzonderTarief(), 0);
   }
   {
-    // The student scheme keeps special pay special (and gives no advice).
+    // The student scheme keeps special pay special (and gives no advice),
+    // even at 95 %.
     SCOPED_TRACE("student scheme");
     auto z = Maand();
     z->Herleiding = 12;
     z->PercentagesBerekenen();
-    z->SetByzLbPct(60);
+    z->SetByzLbPct(95);
     Vast(*z, "Salaris", 2000);
     TVastComponent& bonus = Vast(*z, "Bonus", 1000);
     bonus.ByzCode = 1;
     ASSERT_TRUE(z->BerekenLb());
     EXPECT_DOUBLE_EQ(z->LoonLbNormaal(), 2000);
     EXPECT_DOUBLE_EQ(z->LoonLbByz(), 1000);
-    EXPECT_DOUBLE_EQ(z->LbByz(), 600);
-    EXPECT_DOUBLE_EQ(bonus.ToegepastByzonderTarief(), 60);
+    EXPECT_DOUBLE_EQ(z->LbByz(), 950);
+    EXPECT_DOUBLE_EQ(bonus.ToegepastByzonderTarief(), 95);
     EXPECT_TRUE(z->Meldingen().empty());
   }
   {
