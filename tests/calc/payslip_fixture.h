@@ -43,7 +43,8 @@ inline TRelatiefComponent& Relatief(TZorbLb& z, const char* naam, double pct, do
 }
 
 // The table tax of a month in 2011 for the person of Maand(), from the
-// table routine (whose own tests hand-work it).
-double Tabel2011(double loon, int herleiding = 0, int tijdvak = 3);
+// table routine (whose own tests hand-work it); its labour credit goes to
+// arbeidskorting when asked.
+double Tabel2011(double loon, int herleiding = 0, int tijdvak = 3, double* arbeidskorting = nullptr);
 
 }  // namespace tavinor::calc::testing
