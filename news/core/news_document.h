@@ -27,11 +27,6 @@ DocumentProperties ReadProperties(const QString& html);
 // names; UTF-8 when it names none (or one we cannot read).
 QString DecodeHtml(const QByteArray& bytes);
 
-// In every text run (a piece of text with one format) that contains
-// "*VERSION*", replaces the first occurrence by the version. Returns the
-// number of replacements.
-int ReplaceVersionMarker(QTextDocument& document, const QString& version);
-
 // A named style of the view and the CSS class a document uses for it.
 struct NamedStyle {
   const char* name;       // e.g. "Heading"
@@ -54,7 +49,9 @@ inline constexpr NamedStyle kNamedStyles[] = {
 // and one class per named style.
 QString NewsStyleSheet();
 
-// Prepares a document for news: its style sheet, then the HTML.
+// Prepares a document for news: its style sheet, then the HTML (as
+// PrepareForView gave it). The document loads no resource at all: no file,
+// no address; a picture or style sheet it names stays away.
 void LoadNews(QTextDocument& document, const QString& html);
 
 }  // namespace tavinor::news

@@ -10,6 +10,7 @@ namespace tavinor::news {
 int PrintNews(const QTextDocument& document, QPrinter& printer, const QString& job_title) {
   if (document.isEmpty()) return 0;
   std::unique_ptr<QTextDocument> laid_out(document.clone());
+  laid_out->setResourceProvider(document.resourceProvider());  // the copy loads no more than the view
   laid_out->documentLayout()->setPaintDevice(&printer);
   laid_out->setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
   const int pages = laid_out->pageCount();

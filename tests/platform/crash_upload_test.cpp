@@ -141,7 +141,8 @@ TEST_F(crashreport_Upload, OtherExceptionsArePostedWithEveryField) {
   const Handling handling = Handle(std::make_exception_ptr(InvalidAmount("bedrag ongeldig")));
 
   ASSERT_TRUE(handling.upload.has_value());
-  EXPECT_TRUE(handling.upload->sent) << handling.upload->error;
+  const UploadResult upload = handling.upload->get();
+  EXPECT_TRUE(upload.sent) << upload.error;
   EXPECT_EQ(server.path(), "/crashmanager/melding.php");
   auto fields = server.fields();
   EXPECT_EQ(fields["progcode"], "MORVEL");
