@@ -36,25 +36,28 @@ QString ReasonPhrase(const QString& reason) {
 
 // Why the redirect of this reply was not followed.
 QString RefusedRedirect(const QNetworkReply& reply) {
-  const QUrl target = reply.url().resolved(reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-  const QString to = target.toString(QUrl::RemoveUserInfo);
   if (reply.error() == QNetworkReply::TooManyRedirectsError) {
     return QStringLiteral("Doorverwijzing geweigerd: te veel doorverwijzingen.");
   }
-  if (to.isEmpty() || target == reply.url()) {
-    return QStringLiteral("Doorverwijzing geweigerd: de server gaf geen ander adres op.");
-  }
+  const QUrl asked = reply.request().url();
+  const QByteArray location = reply.rawHeader("Location").trimmed();
+  // The reply may already name the address it was sent to.
+  const QUrl target = !location.isEmpty() ? reply.url().resolved(QUrl::fromEncoded(location))
+                      : reply.url() != asked ? reply.url()
+                                             : QUrl();
+  if (target.isEmpty()) return QStringLiteral("Doorverwijzing geweigerd: de server gaf geen adres op.");
+  const QString to = ReasonPhrase(target.toString(QUrl::RemoveUserInfo));
   const QString scheme = target.scheme().toLower();
   if (scheme != u"http" && scheme != u"https") {
     return QStringLiteral("Doorverwijzing naar %1 geweigerd: alleen http- en https-adressen zijn toegestaan.")
-        .arg(ReasonPhrase(to));
+        .arg(to);
   }
-  if (reply.url().scheme() == u"https" && scheme == u"http") {
+  if (asked.scheme() == u"https" && scheme == u"http") {
     return QStringLiteral("Doorverwijzing naar %1 geweigerd: van een beveiligde (https) naar een "
                           "onbeveiligde (http) verbinding.")
-        .arg(ReasonPhrase(to));
+        .arg(to);
   }
-  return QStringLiteral("Doorverwijzing naar %1 geweigerd.").arg(ReasonPhrase(to));
+  return QStringLiteral("Doorverwijzing naar %1 geweigerd.").arg(to);
 }
 
 }  // namespace
@@ -63,11 +66,11 @@ Download::Download(Options options, QObject* parent) : QObject(parent), options_
   inactivity_.setSingleShot(true);
   deadline_.setSingleShot(true);
   connect(&inactivity_, &QTimer::timeout, this, [this] {
-    Fail(QStringLiteral("De server heeft niet binnen %1 seconden geantwoord.")
+    Fail(QStringLiteral("De server heeft niet op tijd geantwoord (%1 s niets ontvangen).")
              .arg(Seconds(options_.inactivity_timeout_ms)));
   });
   connect(&deadline_, &QTimer::timeout, this, [this] {
-    Fail(QStringLiteral("De server heeft het antwoord niet binnen %1 seconden gestuurd.")
+    Fail(QStringLiteral("De server heeft het antwoord niet op tijd gestuurd (niet binnen %1 s).")
              .arg(Seconds(options_.deadline_ms)));
   });
 }
@@ -149,7 +152,7 @@ void Download::OnFinished() {
   Detach();
   inactivity_.stop();
   reply->deleteLater();
-  content_ += reply->readAll();
+  if (reply->isOpen()) content_ += reply->readAll();
   final_url_ = reply->url();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (!error_.isEmpty()) {

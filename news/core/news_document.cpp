@@ -1,9 +1,9 @@
 #include "news/core/news_document.h"
 
 #include <QStringConverter>
-#include <QTextDocument>
-#include <QUrl>
-#include <QVariant>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <iterator>
 #include <optional>
 
@@ -146,10 +146,22 @@ QString NewsStyleSheet() {
 }
 
 void LoadNews(QTextDocument& document, const QString& html) {
-  // A valid empty answer: the document does not fall back on reading files.
-  document.setResourceProvider([](const QUrl&) { return QVariant(QByteArray()); });
   document.setDefaultStyleSheet(NewsStyleSheet());
   document.setHtml(html);
 }
+
+std::unique_ptr<NewsDocument> NewsDocument::CopyOf(const QTextDocument& document) {
+  // As QTextDocument::clone copies, into a document of this kind.
+  auto copy = std::make_unique<NewsDocument>();
+  copy->setDefaultStyleSheet(document.defaultStyleSheet());
+  copy->setDefaultFont(document.defaultFont());
+  copy->setDefaultTextOption(document.defaultTextOption());
+  copy->setIndentWidth(document.indentWidth());
+  if (!document.isEmpty()) QTextCursor(copy.get()).insertFragment(QTextDocumentFragment(&document));
+  copy->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+  return copy;
+}
+
+QVariant NewsDocument::loadResource(int, const QUrl&) { return QVariant(); }
 
 }  // namespace tavinor::news

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
-
-class QTextDocument;
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+#include <memory>
 
 namespace tavinor::news {
 
@@ -50,8 +52,21 @@ inline constexpr NamedStyle kNamedStyles[] = {
 QString NewsStyleSheet();
 
 // Prepares a document for news: its style sheet, then the HTML (as
-// PrepareForView gave it). The document loads no resource at all: no file,
-// no address; a picture or style sheet it names stays away.
+// PrepareForView gave it).
 void LoadNews(QTextDocument& document, const QString& html);
+
+// The document the viewer shows: it loads no resource it names, no file, no
+// web or data address. A picture, background or style sheet named by the news
+// stays away.
+class NewsDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+  // A copy (to lay out for a printer) that loads nothing either.
+  static std::unique_ptr<NewsDocument> CopyOf(const QTextDocument& document);
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+};
 
 }  // namespace tavinor::news

@@ -27,16 +27,30 @@ qsizetype CharacterCount(const xmlChar* text) {
 }
 
 // The text of a subtree, a blank between the texts of its elements so that
-// flattened table cells do not run together.
-void GatherText(const xmlNode* node, std::string& out) {
-  for (const xmlNode* child = node->children; child; child = child->next) {
-    if (child->type == XML_TEXT_NODE && child->content) {
-      out += reinterpret_cast<const char*>(child->content);
-    } else if (child->type == XML_ELEMENT_NODE && !Named(child, "script") && !Named(child, "style")) {
-      GatherText(child, out);
-      if (!out.empty() && out.back() != ' ') out += ' ';
+// flattened table cells do not run together. Without recursion: the subtree
+// may be thousands of levels deep.
+std::string GatherText(const xmlNode* top) {
+  std::string out;
+  const xmlNode* node = top->children;
+  while (node && node != top) {
+    if (node->type == XML_TEXT_NODE && node->content) out += reinterpret_cast<const char*>(node->content);
+    const bool enter = node->type == XML_ELEMENT_NODE && node->children && !Named(node, "script") &&
+                       !Named(node, "style");
+    if (enter) {
+      node = node->children;
+      continue;
     }
+    // Onwards: the next sibling, else up until a parent has one.
+    while (node != top && !node->next) {
+      node = node->parent;
+      if (node != top && !out.empty() && out.back() != ' ') out += ' ';
+    }
+    if (node == top) break;
+    if (node->type == XML_ELEMENT_NODE && !out.empty() && out.back() != ' ') out += ' ';
+    node = node->next;
   }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 void Remove(xmlNode* node) {
@@ -101,9 +115,7 @@ class Preparation {
       return;
     }
     if (depth > limits_.max_nesting || tables > limits_.max_table_nesting) {
-      std::string text;
-      GatherText(element, text);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
+      const std::string text = GatherText(element);
       text_ += CharacterCount(reinterpret_cast<const xmlChar*>(text.c_str()));
       return ReplaceByText(element, text);
     }
@@ -130,6 +142,10 @@ class Preparation {
   int markers_ = 0;
 };
 
+QString TooManyElements(const ViewLimits& limits) {
+  return QStringLiteral("Het nieuws is te groot om te tonen (meer dan %1 elementen).").arg(limits.max_elements);
+}
+
 QString Serialise(xmlDoc* doc) {
   std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
   // No encoder: everything outside ASCII is written as a character reference,
@@ -151,8 +167,16 @@ PreparedHtml PrepareForView(const QString& html, const QString& version, const V
     prepared.ok = true;
     return prepared;
   }
+  // Every element begins with a "<": more of them than elements allowed (with
+  // room for end tags) and the document is refused before it is parsed.
+  if (utf8.count('<') > 4 * qsizetype{limits.max_elements}) {
+    prepared.error = TooManyElements(limits);
+    return prepared;
+  }
+  // No depth limit in the parser: deep nesting is flattened here, not cut off.
   Doc doc(htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET),
+                         HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                             XML_PARSE_HUGE),
           &xmlFreeDoc);
   if (!doc) {
     prepared.error = QStringLiteral("Het nieuws kon niet gelezen worden.");
@@ -163,8 +187,7 @@ PreparedHtml PrepareForView(const QString& html, const QString& version, const V
   // document type, which goes, and <html>).
   preparation.Walk(reinterpret_cast<xmlNode*>(doc.get()), 0, 0);
   if (preparation.elements() > limits.max_elements) {
-    prepared.error = QStringLiteral("Het nieuws is te groot om te tonen (meer dan %1 elementen).")
-                         .arg(limits.max_elements);
+    prepared.error = TooManyElements(limits);
     return prepared;
   }
   if (preparation.text() > limits.max_text) {

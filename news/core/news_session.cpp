@@ -72,7 +72,7 @@ NewsSession::NewsSession(NewsEnvironment environment, UpdateActions actions, QOb
       environment_(std::move(environment)),
       actions_(std::move(actions)),
       settings_(environment_.settings_file),
-      document_(new QTextDocument(this)),
+      document_(new NewsDocument(this)),
       news_address_(NewsAddress(settings_.newsServer(), environment_.product_code)),
       news_(NewsOptions(), this),
       update_(UpdateOptions(), this) {

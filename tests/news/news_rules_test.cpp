@@ -209,8 +209,8 @@ TEST(news_Document, PreparedForTheViewWithinLimits) {
   } cases[] = {
       {"letters and references", QStringLiteral("<p>caf&eacute; &euro; \u4e2d &#x2192; a&amp;b &lt;x&gt;</p>"),
        QStringLiteral("café € \u4e2d \u2192 a&b <x>")},
-      {"deep nesting becomes text", nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 100000),
-       QString()},  // a parser gives up long before 100000 levels: nothing is shown, nothing hangs
+      {"deep nesting becomes text", nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 5000),
+       QStringLiteral("diep")},
       {"nesting past the limit becomes text",
        nested(QStringLiteral("<span><i>"), QStringLiteral("</i></span>"), 100), QStringLiteral("diep")},
       {"tables inside tables become text",
@@ -245,7 +245,9 @@ TEST(news_Document, PreparedForTheViewWithinLimits) {
     QString html;
     const char* error;
   } refused[] = {
-      {"too many elements", QStringLiteral("<p>x</p>").repeated(6000),
+      {"too many elements", QStringLiteral("<p>x").repeated(6000),
+       "Het nieuws is te groot om te tonen (meer dan 5000 elementen)."},
+      {"too many tags to parse", QStringLiteral("<div>").repeated(100000),
        "Het nieuws is te groot om te tonen (meer dan 5000 elementen)."},
       {"too much text", QStringLiteral("<p>") + QString(300000, u'x') + QStringLiteral("</p>"),
        "Het nieuws is te groot om te tonen (meer dan 200000 tekens)."},
