@@ -58,12 +58,16 @@ void Remove(xmlNode* node) {
   xmlFreeNode(node);
 }
 
-// Puts text in the place of the node.
-void ReplaceByText(xmlNode* node, const std::string& text) {
-  if (text.empty()) return Remove(node);
+// Puts text in the place of the node; returns the text node (none for no text).
+xmlNode* ReplaceByText(xmlNode* node, const std::string& text) {
+  if (text.empty()) {
+    Remove(node);
+    return nullptr;
+  }
   xmlNode* replacement = xmlNewDocText(node->doc, reinterpret_cast<const xmlChar*>(text.c_str()));
   xmlReplaceNode(node, replacement);
   xmlFreeNode(node);
+  return replacement;
 }
 
 class Preparation {
@@ -101,8 +105,8 @@ class Preparation {
       xmlChar* alt = xmlGetProp(element, reinterpret_cast<const xmlChar*>("alt"));
       const std::string text = alt ? reinterpret_cast<const char*>(alt) : "";
       xmlFree(alt);
-      text_ += CharacterCount(reinterpret_cast<const xmlChar*>(text.c_str()));
-      return ReplaceByText(element, text);
+      if (xmlNode* words = ReplaceByText(element, text)) Text(words);
+      return;
     }
     if (Named(element, "style")) {
       // A style sheet is raw text to the parser; one with markup in it could
@@ -115,9 +119,8 @@ class Preparation {
       return;
     }
     if (depth > limits_.max_nesting || tables > limits_.max_table_nesting) {
-      const std::string text = GatherText(element);
-      text_ += CharacterCount(reinterpret_cast<const xmlChar*>(text.c_str()));
-      return ReplaceByText(element, text);
+      if (xmlNode* flat = ReplaceByText(element, GatherText(element))) Text(flat);
+      return;
     }
     ++elements_;
     Walk(element, depth, tables);
