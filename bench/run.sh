@@ -32,6 +32,7 @@ benches=(
   "rovena client|return_data_automation/return_data_automation_bench|2000|"
   "scrivel|pdfhelp/pdfhelp_bench|--megabytes 10|"
   "backup|backup/backup_bench|50|"
+  "news markers|news/news_marker_bench||"
 )
 
 # The processors of a shared machine can differ in speed by a third, so

@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
       settings, QApplication::applicationFilePath().toStdString(), news::ProgramFileVersion().toStdString()));
   std::set_terminate([] {
     crashreport::Handle(std::current_exception());
+    crashreport::WaitForUploads(crashreport::kUploadDeadline + std::chrono::seconds(1));
     std::abort();
   });
 

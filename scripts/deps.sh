@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   zlib1g-dev libsqlite3-dev sqlite3 libpugixml-dev libzip-dev libcurl4-openssl-dev
+  libxml2-dev
   nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libqt6widgets6 libqt6network6 libqt6printsupport6

@@ -23,9 +23,57 @@ bool IsConnectionFailure(QNetworkReply::NetworkError error) {
   }
 }
 
+QString Seconds(int ms) { return QString::number((ms + 999) / 1000); }
+
+// The reason phrase of a status line as plain words: no control characters,
+// no more than a line.
+QString ReasonPhrase(const QString& reason) {
+  QString out;
+  for (const QChar c : reason) out += c.isPrint() ? c : QChar(u' ');
+  out = out.simplified();
+  return out.size() > 80 ? out.left(80) + QStringLiteral("...") : out;
+}
+
+// Why the redirect of this reply was not followed.
+QString RefusedRedirect(const QNetworkReply& reply) {
+  if (reply.error() == QNetworkReply::TooManyRedirectsError) {
+    return QStringLiteral("Doorverwijzing geweigerd: te veel doorverwijzingen.");
+  }
+  const QUrl asked = reply.request().url();
+  const QByteArray location = reply.rawHeader("Location").trimmed();
+  // The reply may already name the address it was sent to.
+  const QUrl target = !location.isEmpty() ? reply.url().resolved(QUrl::fromEncoded(location))
+                      : reply.url() != asked ? reply.url()
+                                             : QUrl();
+  if (target.isEmpty()) return QStringLiteral("Doorverwijzing geweigerd: de server gaf geen adres op.");
+  const QString to = ReasonPhrase(target.toString(QUrl::RemoveUserInfo));
+  const QString scheme = target.scheme().toLower();
+  if (scheme != u"http" && scheme != u"https") {
+    return QStringLiteral("Doorverwijzing naar %1 geweigerd: alleen http- en https-adressen zijn toegestaan.")
+        .arg(to);
+  }
+  if (asked.scheme() == u"https" && scheme == u"http") {
+    return QStringLiteral("Doorverwijzing naar %1 geweigerd: van een beveiligde (https) naar een "
+                          "onbeveiligde (http) verbinding.")
+        .arg(to);
+  }
+  return QStringLiteral("Doorverwijzing naar %1 geweigerd.").arg(to);
+}
+
 }  // namespace
 
-Download::Download(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
+Download::Download(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+  inactivity_.setSingleShot(true);
+  deadline_.setSingleShot(true);
+  connect(&inactivity_, &QTimer::timeout, this, [this] {
+    Fail(QStringLiteral("De server heeft niet op tijd geantwoord (%1 s niets ontvangen).")
+             .arg(Seconds(options_.inactivity_timeout_ms)));
+  });
+  connect(&deadline_, &QTimer::timeout, this, [this] {
+    Fail(QStringLiteral("De server heeft het antwoord niet op tijd gestuurd (niet binnen %1 s).")
+             .arg(Seconds(options_.deadline_ms)));
+  });
+}
 
 Download::~Download() { stop(); }
 
@@ -54,6 +102,7 @@ bool Download::start(const QUrl& url) {
         Qt::QueuedConnection);
     return true;
   }
+  deadline_.start(options_.deadline_ms);
   Attempt();
   return true;
 }
@@ -66,13 +115,16 @@ void Download::Attempt() {
   request.setHeader(QNetworkRequest::UserAgentHeader, options_.agent);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setTransferTimeout(options_.inactivity_timeout_ms);
   if (!trusted_.isEmpty()) {
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.addCaCertificates(trusted_);
     request.setSslConfiguration(ssl);
   }
   reply_ = network_.get(request);
+  inactivity_.start(options_.inactivity_timeout_ms);
+  // Anything that arrives shows the server is still there.
+  connect(reply_, &QNetworkReply::metaDataChanged, &inactivity_, qOverload<>(&QTimer::start));
+  connect(reply_, &QNetworkReply::readyRead, &inactivity_, qOverload<>(&QTimer::start));
   connect(reply_, &QNetworkReply::readyRead, this, &Download::OnReadyRead);
   connect(reply_, &QNetworkReply::downloadProgress, this, &Download::progress);
   connect(reply_, &QNetworkReply::finished, this, &Download::OnFinished);
@@ -83,21 +135,30 @@ void Download::OnReadyRead() {
   if (!reply) return;
   content_ += reply->readAll();
   if (content_.size() > options_.max_bytes && error_.isEmpty()) {
-    error_ = QStringLiteral("Het antwoord is groter dan %1 bytes.").arg(options_.max_bytes);
-    reply->abort();  // OnFinished follows and keeps this error
+    Fail(QStringLiteral("Het antwoord is groter dan %1 bytes.").arg(options_.max_bytes));
   }
+}
+
+void Download::Fail(const QString& error) {
+  QNetworkReply* reply = reply_.data();
+  if (!reply || state_ != State::Busy || !error_.isEmpty()) return;
+  error_ = error;
+  reply->abort();  // OnFinished follows and keeps this error
 }
 
 void Download::OnFinished() {
   QNetworkReply* reply = reply_;
   if (!reply) return;
   Detach();
+  inactivity_.stop();
   reply->deleteLater();
-  content_ += reply->readAll();
+  if (reply->isOpen()) content_ += reply->readAll();
   final_url_ = reply->url();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (!error_.isEmpty()) {
-    // Too large: the error is already set.
+    // Too large or too slow: the error is already set.
+  } else if (status >= 300 && status < 400) {
+    error_ = RefusedRedirect(*reply);  // a redirect that was followed ends in its target's status
   } else if (reply->error() != QNetworkReply::NoError && IsConnectionFailure(reply->error()) &&
              content_.isEmpty() && retries_left_ > 0) {
     --retries_left_;
@@ -105,20 +166,25 @@ void Download::OnFinished() {
     return;
   } else if (status != 0 && (status < 200 || status >= 300)) {
     error_ = QString::number(status) + u' ' +
-             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+             ReasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
   } else if (reply->error() != QNetworkReply::NoError) {
     error_ = reply->errorString();
   }
   if (!error_.isEmpty()) content_.clear();
+  deadline_.stop();
   state_ = error_.isEmpty() ? State::Finished : State::Failed;
   emit finished();
 }
 
 void Download::Detach() {
-  if (reply_) disconnect(reply_, nullptr, this, nullptr);
+  if (!reply_) return;
+  disconnect(reply_, nullptr, this, nullptr);
+  disconnect(reply_, nullptr, &inactivity_, nullptr);
 }
 
 void Download::stop() {
+  inactivity_.stop();
+  deadline_.stop();
   if (QNetworkReply* reply = reply_) {
     Detach();
     reply_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 class QNetworkReply;
@@ -25,7 +26,8 @@ class Download : public QObject {
     QByteArray agent;               // the User-Agent header
     int connection_retries = 0;     // extra attempts when no connection came about
     qint64 max_bytes = 16 << 20;    // a larger answer fails
-    int inactivity_timeout_ms = 30000;
+    int inactivity_timeout_ms = 30000;  // nothing arrives this long: the transfer fails
+    int deadline_ms = 60000;            // the whole transfer, however it trickles in
   };
 
   explicit Download(Options options, QObject* parent = nullptr);
@@ -58,10 +60,14 @@ class Download : public QObject {
   void OnReadyRead();
   void OnFinished();
   void Detach();
+  // Ends the running transfer with this error.
+  void Fail(const QString& error);
 
   Options options_;
   QNetworkAccessManager network_;
   QPointer<QNetworkReply> reply_;
+  QTimer inactivity_;
+  QTimer deadline_;
   QList<QSslCertificate> trusted_;
   QUrl url_;
   State state_ = State::Idle;

@@ -1,10 +1,9 @@
 #include "news/core/news_document.h"
 
 #include <QStringConverter>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFragment>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <iterator>
 #include <optional>
 
@@ -137,30 +136,6 @@ QString DecodeHtml(const QByteArray& bytes) {
   return decoder.decode(bytes);
 }
 
-int ReplaceVersionMarker(QTextDocument& document, const QString& version) {
-  const QString marker = QString::fromLatin1(kVersionMarker);
-  struct Hit {
-    int position;
-    QTextCharFormat format;
-  };
-  std::vector<Hit> hits;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const qsizetype at = fragment.text().indexOf(marker);
-      if (at >= 0) hits.push_back({fragment.position() + static_cast<int>(at), fragment.charFormat()});
-    }
-  }
-  // From the end, so that earlier positions stay where they are.
-  for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) {
-    QTextCursor cursor(&document);
-    cursor.setPosition(hit->position);
-    cursor.setPosition(hit->position + static_cast<int>(marker.size()), QTextCursor::KeepAnchor);
-    cursor.insertText(version, hit->format);
-  }
-  return static_cast<int>(hits.size());
-}
-
 QString NewsStyleSheet() {
   QString css = QStringLiteral("body { font-family: Arial; }\na { font-family: Arial; text-decoration: underline; color: green; }\n");
   for (const NamedStyle& style : kNamedStyles) {
@@ -174,5 +149,19 @@ void LoadNews(QTextDocument& document, const QString& html) {
   document.setDefaultStyleSheet(NewsStyleSheet());
   document.setHtml(html);
 }
+
+std::unique_ptr<NewsDocument> NewsDocument::CopyOf(const QTextDocument& document) {
+  // As QTextDocument::clone copies, into a document of this kind.
+  auto copy = std::make_unique<NewsDocument>();
+  copy->setDefaultStyleSheet(document.defaultStyleSheet());
+  copy->setDefaultFont(document.defaultFont());
+  copy->setDefaultTextOption(document.defaultTextOption());
+  copy->setIndentWidth(document.indentWidth());
+  if (!document.isEmpty()) QTextCursor(copy.get()).insertFragment(QTextDocumentFragment(&document));
+  copy->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+  return copy;
+}
+
+QVariant NewsDocument::loadResource(int, const QUrl&) { return QVariant(); }
 
 }  // namespace tavinor::news

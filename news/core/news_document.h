@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
-
-class QTextDocument;
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+#include <memory>
 
 namespace tavinor::news {
 
@@ -26,11 +28,6 @@ DocumentProperties ReadProperties(const QString& html);
 // The text of a document's bytes, in the character set its <meta charset>
 // names; UTF-8 when it names none (or one we cannot read).
 QString DecodeHtml(const QByteArray& bytes);
-
-// In every text run (a piece of text with one format) that contains
-// "*VERSION*", replaces the first occurrence by the version. Returns the
-// number of replacements.
-int ReplaceVersionMarker(QTextDocument& document, const QString& version);
 
 // A named style of the view and the CSS class a document uses for it.
 struct NamedStyle {
@@ -54,7 +51,22 @@ inline constexpr NamedStyle kNamedStyles[] = {
 // and one class per named style.
 QString NewsStyleSheet();
 
-// Prepares a document for news: its style sheet, then the HTML.
+// Prepares a document for news: its style sheet, then the HTML (as
+// PrepareForView gave it).
 void LoadNews(QTextDocument& document, const QString& html);
+
+// The document the viewer shows: it loads no resource it names, no file, no
+// web or data address. A picture, background or style sheet named by the news
+// stays away.
+class NewsDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+  // A copy (to lay out for a printer) that loads nothing either.
+  static std::unique_ptr<NewsDocument> CopyOf(const QTextDocument& document);
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+};
 
 }  // namespace tavinor::news

@@ -10,6 +10,7 @@
 
 #include "news/core/daily_check.h"
 #include "news/core/news_address.h"
+#include "news/core/news_html.h"
 #include "news/core/program_version.h"
 #include "news/core/system_services.h"
 #include "news/core/transfer_rate.h"
@@ -20,11 +21,13 @@
 namespace tavinor::news {
 namespace {
 
+constexpr qint64 kMaxNewsBytes = 16 << 20;
+
 Download::Options NewsOptions() {
   Download::Options options;
   options.agent = QByteArrayLiteral("Quarel Tavinor Updates en Nieuws/") + QByteArray(MORVEL_FILE_VERSION);
   options.connection_retries = 1;
-  options.max_bytes = 16 << 20;
+  options.max_bytes = kMaxNewsBytes;
   return options;
 }
 
@@ -33,6 +36,7 @@ Download::Options UpdateOptions() {
   options.agent = kUpdateAgent;
   options.max_bytes = qint64{1} << 30;
   options.inactivity_timeout_ms = 60000;
+  options.deadline_ms = 30 * 60 * 1000;  // half an hour for the whole update
   return options;
 }
 
@@ -71,7 +75,7 @@ NewsSession::NewsSession(NewsEnvironment environment, UpdateActions actions, QOb
       environment_(std::move(environment)),
       actions_(std::move(actions)),
       settings_(environment_.settings_file),
-      document_(new QTextDocument(this)),
+      document_(new NewsDocument(this)),
       news_address_(NewsAddress(settings_.newsServer(), environment_.product_code)),
       news_(NewsOptions(), this),
       update_(UpdateOptions(), this) {
@@ -98,26 +102,41 @@ QString NewsSession::updateFilePath() const {
       .filePath(UpdateFileName(environment_.product_code, update_address_));
 }
 
-bool NewsSession::LoadFile(const QString& file) {
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  LoadBytes(in.readAll());
-  return true;
+QString NewsSession::ShowDocument(const QByteArray& bytes, bool secure) {
+  const QString html = DecodeHtml(bytes);
+  const PreparedHtml prepared = PrepareForView(html, programVersion());
+  if (!prepared.ok) return prepared.error;
+  properties_ = ReadProperties(html);
+  document_secure_ = secure;
+  LoadNews(*document_, prepared.html);
+  document_->size();  // the whole layout now, before the document counts as shown
+  emit documentLoaded();
+  return QString();
 }
 
-void NewsSession::LoadBytes(const QByteArray& bytes) {
-  const QString html = DecodeHtml(bytes);
-  properties_ = ReadProperties(html);
-  LoadNews(*document_, html);
-  ReplaceVersionMarker(*document_, programVersion());
-  emit documentLoaded();
+void NewsSession::ShowError(const QString& text) {
+  emit errorTextChanged(QStringLiteral("Fout: (") + environment_.product_code + QStringLiteral(") ") + text);
+}
+
+void NewsSession::ShowStartDocument() {
+  // A cached copy that is not this user's own, or cannot be shown, goes.
+  if (const auto cached = ReadOwnFile(cachedDocumentPath(), kMaxNewsBytes)) {
+    const QString refused = ShowDocument(*cached, settings_.cachedOverHttps());
+    if (refused.isEmpty()) return;
+    QFile::remove(cachedDocumentPath());
+    ShowError(refused);
+  }
+  QFile shipped(ShippedDocumentPath(environment_.program_folder, environment_.product_code));
+  if (shipped.open(QIODevice::ReadOnly)) {
+    // Installed with the program, it is as trusted as the program.
+    const QString refused = ShowDocument(shipped.read(kMaxNewsBytes), true);
+    if (!refused.isEmpty()) ShowError(refused);
+  }
 }
 
 void NewsSession::show() {
   visible_ = true;
-  if (!LoadFile(cachedDocumentPath())) {
-    LoadFile(ShippedDocumentPath(environment_.program_folder, environment_.product_code));
-  }
+  ShowStartDocument();
   if (IsNewsDue(TodayNumber(), settings_.lastWebCheck()) &&
       (!environment_.has_connection || environment_.has_connection(news_address_))) {
     news_.start(news_address_);
@@ -136,10 +155,22 @@ void NewsSession::OnNewsFinished() {
   if (!visible_) return;
   const QByteArray& content = news_.content();
   if (!content.isEmpty()) {
-    // The day counts only when the news was kept: without a cached copy the
-    // next start would show older news all day.
-    if (WriteWhole(cachedDocumentPath(), content)) settings_.setLastWebCheck(TodayNumber());
-    LoadBytes(content);
+    const bool secure = news_.finalUrl().scheme() == u"https";
+    const QString refused = ShowDocument(content, secure);
+    if (!refused.isEmpty()) {
+      // Never kept: the next start shows what it showed before and tries again.
+      ShowError(refused);
+      return;
+    }
+    // Kept only now that it was shown, so a document that cannot be shown
+    // never comes back at the next start. The day counts only when the news
+    // was kept: without a cached copy the next start would show older news
+    // all day.
+    settings_.setCachedOverHttps(false);
+    if (WriteWhole(cachedDocumentPath(), content)) {
+      settings_.setCachedOverHttps(secure);
+      settings_.setLastWebCheck(TodayNumber());
+    }
     emit updateOfferChanged(isUpdateAvailable());
     emit errorTextChanged(QString());
     const QLocale locale;
@@ -147,8 +178,7 @@ void NewsSession::OnNewsFinished() {
         NormaliseStamp(properties_.last_modified, locale.groupSeparator(), locale.decimalPoint());
     if (IsNewerStamp(stamp, settings_.lastWebModified())) settings_.setLastWebModified(stamp);
   } else if (!news_.errorText().isEmpty()) {
-    emit errorTextChanged(QStringLiteral("Fout: (") + environment_.product_code + QStringLiteral(") ") +
-                          news_.errorText());
+    ShowError(news_.errorText());
   }
 }
 
@@ -158,6 +188,7 @@ void NewsSession::downloadUpdate() {
     // even when the news is refreshed meanwhile.
     update_address_ = GetUpdateUrl();
     update_sha256_ = properties_.sha256;
+    update_document_secure_ = document_secure_;
   }
   LastRateTime = clock::Now();
   LastRateBytes = 0;
@@ -191,7 +222,9 @@ void NewsSession::OnUpdateFinished() {
     OfferCopy(content);
     return;
   }
-  if (!IsVerifiedUpdate(update_.finalUrl(), content, update_sha256_)) {
+  // Whoever answers a plain http request could name both the update and its
+  // digest: only a document that came over https can vouch for an update.
+  if (!update_document_secure_ || !IsVerifiedUpdate(update_.finalUrl(), content, update_sha256_)) {
     if (Say(kUpdateNotVerified, ui::Icon::Warning, ui::Buttons::YesNo) == ui::Answer::Yes) {
       OfferCopy(content);
     }

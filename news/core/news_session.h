@@ -77,6 +77,9 @@ class NewsSession : public QObject {
   QUrl GetUpdateUrl() const { return QUrl(properties_.url); }
   QString programVersion() const;
   bool isUpdateAvailable() const;
+  // The document shown came over https or with the program: an update it
+  // names may run. One that came over plain http is only offered for saving.
+  bool isDocumentSecure() const { return document_secure_; }
   NewsSettings& settings() { return settings_; }
   Download& newsDownload() { return news_; }
   Download& updateDownload() { return update_; }
@@ -103,8 +106,10 @@ class NewsSession : public QObject {
   void updateRate(const QString& caption);
 
  private:
-  bool LoadFile(const QString& file);
-  void LoadBytes(const QByteArray& bytes);
+  // Shows the document; the reason when it cannot be shown (it is not then).
+  QString ShowDocument(const QByteArray& bytes, bool secure);
+  void ShowStartDocument();
+  void ShowError(const QString& text);
   void OnNewsFinished();
   void OnUpdateProgress(qint64 received, qint64 total);
   void OnUpdateFinished();
@@ -118,6 +123,8 @@ class NewsSession : public QObject {
   QUrl news_address_;
   QUrl update_address_;
   QString update_sha256_;
+  bool document_secure_ = false;
+  bool update_document_secure_ = false;
   Download news_;
   Download update_;
   bool visible_ = false;

@@ -38,6 +38,12 @@ QString NewsSettings::lastWebModified() const { return Read("LastWebModified", Q
 
 void NewsSettings::setLastWebModified(const QString& stamp) { Write("LastWebModified", stamp); }
 
+bool NewsSettings::cachedOverHttps() const { return Read("CachedOverHttps", QString()) == u"1"; }
+
+void NewsSettings::setCachedOverHttps(bool https) {
+  Write("CachedOverHttps", https ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 QString NewsSettings::newsServer() const {
   return Read("NewsServer", QString::fromLatin1(kDefaultNewsServer));
 }

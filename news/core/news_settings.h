@@ -26,6 +26,11 @@ class NewsSettings {
   QString lastWebModified() const;
   void setLastWebModified(const QString& stamp);
 
+  // "CachedOverHttps": the cached document came over https ("1") or not ("0",
+  // also when absent). Only such a document may have an update run.
+  bool cachedOverHttps() const;
+  void setCachedOverHttps(bool https);
+
   // "NewsServer" and "CrashServer": base addresses of the maker's servers.
   QString newsServer() const;
   QString crashServer() const;

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,38 @@ QString UserTempFolder(const QString& temp_root) {
   }
   if ((info.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0) return QString();
   return folder;
+}
+
+std::optional<QByteArray> ReadOwnFile(const QString& file, qint64 max_bytes) {
+  const QByteArray path = QFile::encodeName(file);
+  // No link is followed and a pipe does not block the open.
+  const int fd = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0) {
+    if (errno != ENOENT && lstat(path.constData(), &info) == 0) unlink(path.constData());
+    return std::nullopt;
+  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      info.st_size > max_bytes) {
+    close(fd);
+    unlink(path.constData());
+    return std::nullopt;
+  }
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(info.st_size));
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return std::nullopt;
+    }
+    bytes.append(buffer, n);
+    if (bytes.size() > max_bytes) break;
+  }
+  close(fd);
+  if (bytes.size() > max_bytes) return std::nullopt;
+  return bytes;
 }
 
 bool StartUpdateFile(const QString& file) {

@@ -1,8 +1,10 @@
 #pragma once
 // What the viewer asks of the system: is there a connection, start an update.
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace tavinor::news {
 
@@ -16,6 +18,12 @@ bool HasConnectionTo(const QUrl& server);
 // existing folder must be a real folder of this user; it is closed to others
 // when it was not. Returns the empty text when no such folder can be had.
 QString UserTempFolder(const QString& temp_root);
+
+// The bytes of a plain file of this user, at most max_bytes of them. Anything
+// else in its place (a file of another user, a link, a pipe, a device, a file
+// that is too large) is removed and nothing is returned: a file planted there
+// is never read. Nothing when there is no file.
+std::optional<QByteArray> ReadOwnFile(const QString& file, qint64 max_bytes);
 
 // Starts a downloaded update with its default action: a program (ELF or a
 // script with "#!") is made executable for its owner and started on its own;

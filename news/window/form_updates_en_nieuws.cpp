@@ -98,6 +98,7 @@ void TFormUpdatesEnNieuws::FormCreate() {
   connect(rv_, &QTextBrowser::anchorClicked, this, &TFormUpdatesEnNieuws::rvJump);
 
   error_ = new QLabel(this);
+  error_->setTextFormat(Qt::PlainText);  // a server's words are never markup here
   error_->setAutoFillBackground(true);
   QPalette info = error_->palette();
   info.setColor(QPalette::Window, info.color(QPalette::ToolTipBase));
@@ -204,7 +205,16 @@ void TFormUpdatesEnNieuws::rvJump(const QUrl& link) { OpenLink(link); }
 bool TFormUpdatesEnNieuws::OpenLink(const QUrl& link) {
   const QString scheme = link.scheme().toLower();
   if (scheme != u"http" && scheme != u"https" && scheme != u"mailto") return false;
-  return QDesktopServices::openUrl(link);
+  if (scheme != u"mailto") return QDesktopServices::openUrl(link);
+  // A mail link may fill in a mail, never attach the user's files to it.
+  QStringList kept;
+  for (const QString& field : link.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+    const QString name = QUrl::fromPercentEncoding(field.section(u'=', 0, 0).toUtf8()).trimmed();
+    if (!name.startsWith(QStringLiteral("attach"), Qt::CaseInsensitive)) kept << field;
+  }
+  QUrl mail(link);
+  mail.setQuery(kept.isEmpty() ? QString() : kept.join(u'&'));
+  return QDesktopServices::openUrl(mail);
 }
 
 void ShowUpdatesEnNieuws(QWidget* owner, const QString& product_code, uint32_t title_text_colour,

@@ -44,7 +44,8 @@ class TFormUpdatesEnNieuws : public QDialog {
   QString jobTitle() const;
 
   // Hands a link of the document to the desktop. Only web and mail addresses
-  // are opened; returns false for any other.
+  // are opened, mail addresses without attachments; returns false for any
+  // other.
   static bool OpenLink(const QUrl& link);
 
   void done(int result) override;  // every way of closing ends here

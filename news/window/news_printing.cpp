@@ -5,11 +5,14 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "news/core/news_document.h"
+
 namespace tavinor::news {
 
 int PrintNews(const QTextDocument& document, QPrinter& printer, const QString& job_title) {
   if (document.isEmpty()) return 0;
-  std::unique_ptr<QTextDocument> laid_out(document.clone());
+  // A copy that loads no more than the view does.
+  std::unique_ptr<QTextDocument> laid_out = NewsDocument::CopyOf(document);
   laid_out->documentLayout()->setPaintDevice(&printer);
   laid_out->setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
   const int pages = laid_out->pageCount();

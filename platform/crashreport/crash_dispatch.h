@@ -7,8 +7,10 @@
 // A program installs its policy at start with a ScopedPolicy; when the guard
 // ends, the previous policy (by default: none) is back.
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,15 +43,26 @@ class ScopedPolicy {
 bool IsSimpleMessageClass(const std::string& exception_class,
                           const std::vector<std::string>& names);
 
+// An upload ends, sent or not, within this time.
+inline constexpr std::chrono::seconds kUploadDeadline{5};
+
 struct Handling {
   bool simple_message = false;                // only the simple message was shown
   std::optional<std::filesystem::path> file;  // the report file, when written
-  std::optional<UploadResult> upload;         // the upload, when one was tried
+  // The upload, when one was started. It runs in the background, so a server
+  // that does not answer never holds the program up.
+  std::optional<std::shared_future<UploadResult>> upload;
 };
 
 // Handles the exception by the installed policy. Without a policy it writes
 // the report file only (WriteFor with the program name "tavinor"). Never
 // throws.
 Handling Handle(const std::exception_ptr& error);
+
+// Waits, at most `limit`, until the uploads Handle started have ended.
+// Returns true when none is running any more. A ScopedPolicy waits this way
+// (up to the upload deadline) when it ends, so a program's exit gives a
+// report its chance and is held up by a few seconds at most.
+bool WaitForUploads(std::chrono::milliseconds limit);
 
 }  // namespace tavinor::crashreport

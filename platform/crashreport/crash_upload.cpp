@@ -12,13 +12,27 @@ namespace tavinor::crashreport {
 namespace {
 
 // One frame as backtrace_symbols prints it, "/opt/x/prog(func+0x1a) [0x55d1...]",
-// without the absolute address and the folder: "prog(func+0x1a)".
-std::string NormalisedFrame(std::string frame) {
-  if (const auto bracket = frame.rfind(" ["); bracket != std::string::npos) frame.erase(bracket);
+// without the folder of its file: "prog(func+0x1a) [0x55d1...]".
+std::string FrameWithoutFolder(std::string frame) {
   const auto paren = frame.find('(');
   const auto slash = frame.rfind('/', paren == std::string::npos ? frame.size() : paren);
   if (slash != std::string::npos) frame.erase(0, slash + 1);
   return frame;
+}
+
+// The frame without the absolute address and the folder: "prog(func+0x1a)".
+std::string NormalisedFrame(std::string frame) {
+  if (const auto bracket = frame.rfind(" ["); bracket != std::string::npos) frame.erase(bracket);
+  return FrameWithoutFolder(std::move(frame));
+}
+
+// The stack trace with file names only: where the program is installed (the
+// user's home folder, say) stays on this machine.
+std::string TraceWithoutFolders(const std::string& stack_trace) {
+  std::string out;
+  std::istringstream lines(stack_trace);
+  for (std::string line; std::getline(lines, line);) out += FrameWithoutFolder(line) + '\n';
+  return out;
 }
 
 uint32_t Crc32(const std::string& text) {
@@ -61,7 +75,9 @@ UploadFields FieldsFor(const Report& report, const std::string& executable_name,
   for (char& c : fields.progcode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   fields.eclass = report.exception_class;
   fields.emsg = report.message;
-  fields.report = Format(report);
+  Report sent = report;
+  sent.stack_trace = TraceWithoutFolders(report.stack_trace);
+  fields.report = Format(sent);
   fields.version = file_version;
   return fields;
 }

@@ -33,12 +33,12 @@ struct UploadFields {
   std::string progcode;  // the program's executable file name in upper case
   std::string eclass;    // exception class
   std::string emsg;      // exception message
-  std::string report;    // the full report text, as written to the report file
+  std::string report;    // the full report text, with file names in the stack trace but no folders
   std::string version;   // file version of the program, e.g. "2012.1.0.0"
 };
 
 // Fills the fields from a report; `executable_name` may carry a folder, which
-// is left out.
+// is left out, as are the folders of the files in the stack trace.
 UploadFields FieldsFor(const Report& report, const std::string& executable_name,
                        const std::string& file_version);
 

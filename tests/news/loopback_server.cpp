@@ -75,9 +75,10 @@ void LoopbackServer::Respond(QTcpSocket* socket, const QByteArray& request) {
   const auto found = answers_.constFind(target.section(u'?', 0, 0));
   Answer answer =
       found == answers_.constEnd() ? Answer{404, "Not Found", "niet gevonden"} : *found;
+  if (answer.silent) return;
   socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason +
                 "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-                "\r\nConnection: close\r\n\r\n");
+                "\r\n" + answer.headers + "Connection: close\r\n\r\n");
   if (answer.piece_bytes <= 0) {
     socket->write(answer.body);
     socket->disconnectFromHost();

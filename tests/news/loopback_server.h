@@ -17,9 +17,11 @@ namespace tavinor::news::testing {
 struct Answer {
   int status = 200;
   QByteArray reason = "OK";
-  QByteArray body;
+  QByteArray body{};
   int piece_bytes = 0;     // > 0: the body goes out in pieces of this size
   int piece_delay_ms = 0;  // with this pause between them
+  QByteArray headers{};    // more header lines, each ending in "\r\n"
+  bool silent = false;     // read the request and never answer
 };
 
 class LoopbackServer : public QObject {

@@ -1,7 +1,9 @@
 #include "tests/news/news_fixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSettings>
+#include <QTimer>
 #include <ctime>
 
 namespace tavinor::news::testing {
@@ -38,6 +40,28 @@ QByteArray NewsHtml(const QString& versie, const QString& url, const QString& la
                          "</head><body>%5</body></html>")
               .arg(versie, url.toHtmlEscaped(), last_modified, sha256, body))
       .toUtf8();
+}
+
+struct LoopWatch::State {
+  QTimer timer;
+  QElapsedTimer since_last;
+  qint64 longest = 0;
+};
+
+LoopWatch::LoopWatch() : state_(std::make_unique<State>()) {
+  state_->since_last.start();
+  State* state = state_.get();
+  QObject::connect(&state_->timer, &QTimer::timeout, [state] {
+    state->longest = std::max(state->longest, state->since_last.restart());
+  });
+  state_->timer.start(20);
+}
+
+LoopWatch::~LoopWatch() = default;
+
+qint64 LoopWatch::longestStallMs() const {
+  // The time since the last turn counts as well: the loop may be held now.
+  return std::max(state_->longest, state_->since_last.elapsed());
 }
 
 clock::TimePoint NewsTest::Noon() {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 #include "news/core/news_session.h"
 #include "platform/clock/clock.h"
@@ -22,6 +23,23 @@ namespace tavinor::news::testing {
 // A news document with the given properties and body.
 QByteArray NewsHtml(const QString& versie, const QString& url, const QString& last_modified = {},
                     const QString& sha256 = {}, const QString& body = QStringLiteral("<p>Nieuws</p>"));
+
+// Watches the event loop while it lives: the longest time between two turns
+// of a short timer. Work that holds the loop up shows as a long gap.
+class LoopWatch {
+ public:
+  LoopWatch();
+  ~LoopWatch();
+  // The longest gap so far, in milliseconds.
+  qint64 longestStallMs() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The longest the window's loop may stand still in these tests.
+inline constexpr qint64 kMaxStallMs = 1500;
 
 class NewsTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "news/core/daily_check.h"
 #include "news/core/news_address.h"
 #include "news/core/news_document.h"
+#include "news/core/news_html.h"
 #include "news/core/news_settings.h"
 #include "news/core/program_version.h"
 #include "news/core/system_services.h"
@@ -184,15 +185,80 @@ TEST(news_Document, CharacterSetOfTheBytes) {
 }
 
 TEST(news_Document, VersionMarkerOncePerTextRun) {
+  const PreparedHtml prepared = PrepareForView(
+      QStringLiteral("<p>Versie *VERSION* en *VERSION*</p>"
+                     "<p><b>*VERSION*</b> <a href=\"https://x.nl/?a=1&amp;b=2\">link *VERSION*</a></p>"),
+      QStringLiteral("2012.1.0"));
+  ASSERT_TRUE(prepared.ok);
+  EXPECT_EQ(prepared.markers_replaced, 3);
   QTextDocument document;
-  LoadNews(document, QStringLiteral("<p>Versie *VERSION* en *VERSION*</p>"
-                                    "<p><b>*VERSION*</b> <a href=\"https://x.nl/\">link *VERSION*</a></p>"));
-  EXPECT_EQ(ReplaceVersionMarker(document, QStringLiteral("2012.1.0")), 3);
-  EXPECT_EQ(document.toPlainText(),
-            QStringLiteral("Versie 2012.1.0 en *VERSION*\n2012.1.0 link 2012.1.0"));
+  LoadNews(document, prepared.html);
+  EXPECT_EQ(document.toPlainText().toStdString(), "Versie 2012.1.0 en *VERSION*\n2012.1.0 link 2012.1.0");
   // The link keeps its target.
-  EXPECT_NE(document.toHtml().indexOf(QStringLiteral("href=\"https://x.nl/\"")), -1);
-  EXPECT_EQ(ReplaceVersionMarker(document, QStringLiteral("2012.1.0")), 1);  // the one left over
+  EXPECT_NE(document.toHtml().indexOf(QStringLiteral("href=\"https://x.nl/?a=1&amp;b=2\"")), -1);
+}
+
+TEST(news_Document, PreparedForTheViewWithinLimits) {
+  auto nested = [](const QString& open, const QString& close, int times) {
+    return open.repeated(times) + QStringLiteral("diep") + close.repeated(times);
+  };
+  const struct {
+    const char* name;
+    QString html;
+    QString text;  // what the view shows
+  } cases[] = {
+      {"letters and references", QStringLiteral("<p>caf&eacute; &euro; \u4e2d &#x2192; a&amp;b &lt;x&gt;</p>"),
+       QStringLiteral("café € \u4e2d \u2192 a&b <x>")},
+      {"deep nesting becomes text", nested(QStringLiteral("<div>"), QStringLiteral("</div>"), 5000),
+       QStringLiteral("diep")},
+      {"nesting past the limit becomes text",
+       nested(QStringLiteral("<span><i>"), QStringLiteral("</i></span>"), 100), QStringLiteral("diep")},
+      {"tables inside tables become text",
+       nested(QStringLiteral("<table><tr><td>a</td><td>"), QStringLiteral("</td></tr></table>"), 20),
+       QString()},
+      {"scripts, comments and pictures go",
+       QStringLiteral("<p>a<script>x<y</script><!-- c --><img src=\"file:///dev/zero\" alt=\"logo\">"
+                      "<img src=\"x.png\">b</p><style>p{color:red}</style><style>p{}</style><p><b>c</b></p>"),
+       QStringLiteral("alogob\nc")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PreparedHtml prepared = PrepareForView(c.html, QStringLiteral("2012.1.0"));
+    ASSERT_TRUE(prepared.ok) << prepared.error.toStdString();
+    EXPECT_FALSE(prepared.html.contains(QStringLiteral("<script")));
+    EXPECT_FALSE(prepared.html.contains(QStringLiteral("<img")));
+    QTextDocument document;
+    LoadNews(document, prepared.html);
+    if (!c.text.isNull()) {
+      EXPECT_EQ(document.toPlainText().trimmed().toStdString(), c.text.toStdString());
+    }
+  }
+  // Twenty tables deep: the first four stay tables, the rest is their text.
+  const PreparedHtml tables = PrepareForView(
+      nested(QStringLiteral("<table><tr><td>a</td><td>"), QStringLiteral("</td></tr></table>"), 20), {});
+  EXPECT_EQ(tables.html.count(QStringLiteral("<table")), 4);
+  EXPECT_TRUE(tables.html.contains(QStringLiteral("a a a a")));
+  EXPECT_TRUE(tables.html.contains(QStringLiteral("diep")));
+
+  const struct {
+    const char* name;
+    QString html;
+    const char* error;
+  } refused[] = {
+      {"too many elements", QStringLiteral("<p>x").repeated(6000),
+       "Het nieuws is te groot om te tonen (meer dan 5000 elementen)."},
+      {"too many tags to parse", QStringLiteral("<div>").repeated(100000),
+       "Het nieuws is te groot om te tonen (meer dan 5000 elementen)."},
+      {"too much text", QStringLiteral("<p>") + QString(300000, u'x') + QStringLiteral("</p>"),
+       "Het nieuws is te groot om te tonen (meer dan 200000 tekens)."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const PreparedHtml prepared = PrepareForView(c.html, {});
+    EXPECT_FALSE(prepared.ok);
+    EXPECT_EQ(prepared.error, QString::fromLatin1(c.error));
+  }
+  EXPECT_TRUE(PrepareForView(QString(), {}).ok);
 }
 
 TEST(news_Document, NamedStylesAreClasses) {

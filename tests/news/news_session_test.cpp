@@ -190,6 +190,7 @@ class news_UpdateDownload : public news_Session {
   std::unique_ptr<NewsSession> Offering(const QUrl& address, const QString& sha256) {
     online_ = false;
     WriteFile(cachedFile(), NewsHtml(QStringLiteral("2012.2.0"), address.toString(), {}, sha256));
+    WriteSettings(QStringLiteral("CachedOverHttps"), QStringLiteral("1"));  // fetched over https
     auto session = Start(actions_);
     EXPECT_TRUE(session->isUpdateAvailable());
     return session;

@@ -141,7 +141,8 @@ TEST_F(crashreport_Upload, OtherExceptionsArePostedWithEveryField) {
   const Handling handling = Handle(std::make_exception_ptr(InvalidAmount("bedrag ongeldig")));
 
   ASSERT_TRUE(handling.upload.has_value());
-  EXPECT_TRUE(handling.upload->sent) << handling.upload->error;
+  const UploadResult upload = handling.upload->get();
+  EXPECT_TRUE(upload.sent) << upload.error;
   EXPECT_EQ(server.path(), "/crashmanager/melding.php");
   auto fields = server.fields();
   EXPECT_EQ(fields["progcode"], "MORVEL");
@@ -149,6 +150,10 @@ TEST_F(crashreport_Upload, OtherExceptionsArePostedWithEveryField) {
   EXPECT_EQ(fields["emsg"], "bedrag ongeldig");
   EXPECT_EQ(fields["version"], "2012.1.0.0");
   EXPECT_NE(fields["report"].find("message     : bedrag ongeldig"), std::string::npos);
+  // The stack trace names the program's file, not the folder it was started from.
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_NE(fields["report"].find(std::filesystem::path(program).filename().string() + "("), std::string::npos);
+  EXPECT_EQ(fields["report"].find(program), std::string::npos);
   EXPECT_NE(fields["crc1"], "0");
   EXPECT_NE(fields["crc2"], "");
   EXPECT_EQ(fields["crc1"].find_first_not_of("0123456789"), std::string::npos);
