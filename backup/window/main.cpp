@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   crashreport::ScopedPolicy crash_policy(backup::CrashPolicy(options.executable_name, QT_STRINGIFY(TAVINOR_VERSION)));
   std::set_terminate([] {
     crashreport::Handle(std::current_exception());
+    crashreport::WaitForUploads(crashreport::kUploadDeadline + std::chrono::seconds(1));
     std::abort();
   });
 
