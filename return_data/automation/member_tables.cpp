@@ -7,6 +7,14 @@
 
 using namespace tavinor::automation;
 
+// The row of a property of a description file; a date says so.
+#define ROVENA_MEMBER_PROPERTY(Interface, member, dispid, kind) \
+  Property(#member, dispid, &Interface::get_##member, &Interface::put_##member) ROVENA_MEMBER_MARK_##kind
+#define ROVENA_MEMBER_MARK_Integer
+#define ROVENA_MEMBER_MARK_Cardinal
+#define ROVENA_MEMBER_MARK_Currency
+#define ROVENA_MEMBER_MARK_Date .Date()
+
 const InterfaceDescription& IRovenaXtd::members() {
   static const InterfaceDescription description(
       "IRovenaXtd", IRovenaXtd::iid, "Dispatch interface for Rovena Object",
@@ -151,44 +159,10 @@ const InterfaceDescription& ILANominatief::members() {
   static const InterfaceDescription description(
       "ILANominatief", ILANominatief::iid, "Dispatch interface for LANominatief Object",
       {
-          Property("AantSV", 1, &ILANominatief::get_AantSV, &ILANominatief::put_AantSV),
-          Property("AantVerlU", 2, &ILANominatief::get_AantVerlU, &ILANominatief::put_AantVerlU),
-          Property("BijdrZvw", 3, &ILANominatief::get_BijdrZvw, &ILANominatief::put_BijdrZvw),
-          Property("DatAanvTv", 4, &ILANominatief::get_DatAanvTv, &ILANominatief::put_DatAanvTv).Date(),
-          Property("DatEindTv", 5, &ILANominatief::get_DatEindTv, &ILANominatief::put_DatEindTv).Date(),
-          Property("ExtrSal", 6, &ILANominatief::get_ExtrSal, &ILANominatief::put_ExtrSal),
-          Property("IngLbPh", 7, &ILANominatief::get_IngLbPh, &ILANominatief::put_IngLbPh),
-          Property("LnInGld", 8, &ILANominatief::get_LnInGld, &ILANominatief::put_LnInGld),
-          Property("LnLbPh", 9, &ILANominatief::get_LnLbPh, &ILANominatief::put_LnLbPh),
-          Property("LnOwrk", 10, &ILANominatief::get_LnOwrk, &ILANominatief::put_LnOwrk),
-          Property("LnSV", 11, &ILANominatief::get_LnSV, &ILANominatief::put_LnSV),
-          Property("LnTabBB", 12, &ILANominatief::get_LnTabBB, &ILANominatief::put_LnTabBB),
-          Property("OpgRchtExtrSal", 13, &ILANominatief::get_OpgRchtExtrSal, &ILANominatief::put_OpgRchtExtrSal),
-          Property("OpgRchtVakBsl", 14, &ILANominatief::get_OpgRchtVakBsl, &ILANominatief::put_OpgRchtVakBsl),
-          Property("PrAWF", 15, &ILANominatief::get_PrAWF, &ILANominatief::put_PrAWF),
-          Property("PrUFO", 16, &ILANominatief::get_PrUFO, &ILANominatief::put_PrUFO),
-          Property("PrWAOAof", 17, &ILANominatief::get_PrWAOAof, &ILANominatief::put_PrWAOAof),
-          Property("PrWAOAok", 18, &ILANominatief::get_PrWAOAok, &ILANominatief::put_PrWAOAok),
-          Property("PrWgf", 19, &ILANominatief::get_PrWgf, &ILANominatief::put_PrWgf),
-          Property("Reisk", 20, &ILANominatief::get_Reisk, &ILANominatief::put_Reisk),
-          Property("RisGrp", 21, &ILANominatief::get_RisGrp, &ILANominatief::put_RisGrp),
-          Property("Sector", 22, &ILANominatief::get_Sector, &ILANominatief::put_Sector),
-          Property("Vakbsl", 23, &ILANominatief::get_Vakbsl, &ILANominatief::put_Vakbsl),
-          Property("VergZvw", 24, &ILANominatief::get_VergZvw, &ILANominatief::put_VergZvw),
-          Property("VerrArbKrt", 25, &ILANominatief::get_VerrArbKrt, &ILANominatief::put_VerrArbKrt),
-          Property("WrdLn", 26, &ILANominatief::get_WrdLn, &ILANominatief::put_WrdLn),
-          Property("PeriodeID", 27, &ILANominatief::get_PeriodeID, &ILANominatief::put_PeriodeID),
-          Property("WrdPrGebrAut", 28, &ILANominatief::get_WrdPrGebrAut, &ILANominatief::put_WrdPrGebrAut),
-          Property("WrknBijdrAut", 29, &ILANominatief::get_WrknBijdrAut, &ILANominatief::put_WrknBijdrAut),
-          Property("WgBijdrKO", 30, &ILANominatief::get_WgBijdrKO, &ILANominatief::put_WgBijdrKO),
-          Property("LvLpReg", 31, &ILANominatief::get_LvLpReg, &ILANominatief::put_LvLpReg),
-          Property("LvLpRegToeg", 32, &ILANominatief::get_LvLpRegToeg, &ILANominatief::put_LvLpRegToeg),
-          Property("VerstrAanv", 33, &ILANominatief::get_VerstrAanv, &ILANominatief::put_VerstrAanv),
-          Property("PrLnWao", 34, &ILANominatief::get_PrLnWao, &ILANominatief::put_PrLnWao),
-          Property("PrLnWaoWga", 35, &ILANominatief::get_PrLnWaoWga, &ILANominatief::put_PrLnWaoWga),
-          Property("PrLnWwAwf", 36, &ILANominatief::get_PrLnWwAwf, &ILANominatief::put_PrLnWwAwf),
-          Property("PrLnUFO", 37, &ILANominatief::get_PrLnUFO, &ILANominatief::put_PrLnUFO),
-          Property("PrLnPrSectFnds", 38, &ILANominatief::get_PrLnPrSectFnds, &ILANominatief::put_PrLnPrSectFnds),
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_MEMBER_PROPERTY(ILANominatief, member, dispid, kind),
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
       });
   return description;
 }

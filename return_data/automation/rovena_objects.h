@@ -115,6 +115,20 @@ class RecordObject : public automation::ServerObject<Derived, Interface, More...
   std::shared_ptr<Record> record_;
 };
 
+// The get and put of a field of a description file (return_data/records/*.def):
+// the put of a date logs the tag, the field and the date.
+#define ROVENA_WRAPPERS(Record, tag, member, field, kind)                                     \
+  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override {                       \
+    return Get(value, &Record::field);                                                        \
+  }                                                                                           \
+  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override {                        \
+    return ROVENA_PUT_##kind(Record, tag, field);                                             \
+  }
+#define ROVENA_PUT_Integer(Record, tag, field) Put(value, &Record::field)
+#define ROVENA_PUT_Cardinal(Record, tag, field) Put(value, &Record::field)
+#define ROVENA_PUT_Currency(Record, tag, field) Put(value, &Record::field)
+#define ROVENA_PUT_Date(Record, tag, field) PutDateLogged(value, &Record::field, tag #field ": ")
+
 class TLANominatief final : public RecordObject<TLANominatief, ILANominatief, TLA_Nominatief> {
  public:
   static constexpr const char* kProgId = "Rovena.LANominatief";
@@ -125,82 +139,10 @@ class TLANominatief final : public RecordObject<TLANominatief, ILANominatief, TL
   TLANominatief() : RecordObject(nullptr) {}
   explicit TLANominatief(std::shared_ptr<TLA_Nominatief> record) : RecordObject(std::move(record)) {}
 
-  HRESULT get_AantSV(int32_t* value) override { return Get(value, &TLA_Nominatief::AantSV); }
-  HRESULT put_AantSV(int32_t value) override { return Put(value, &TLA_Nominatief::AantSV); }
-  HRESULT get_AantVerlU(int32_t* value) override { return Get(value, &TLA_Nominatief::AantVerlU); }
-  HRESULT put_AantVerlU(int32_t value) override { return Put(value, &TLA_Nominatief::AantVerlU); }
-  HRESULT get_BijdrZvw(CY* value) override { return Get(value, &TLA_Nominatief::BijdrZvw); }
-  HRESULT put_BijdrZvw(CY value) override { return Put(value, &TLA_Nominatief::BijdrZvw); }
-  HRESULT get_DatAanvTv(DATE* value) override { return Get(value, &TLA_Nominatief::DatAanvTv); }
-  HRESULT put_DatAanvTv(DATE value) override { return PutDateLogged(value, &TLA_Nominatief::DatAanvTv, "[N] DatAanvTv: "); }
-  HRESULT get_DatEindTv(DATE* value) override { return Get(value, &TLA_Nominatief::DatEindTv); }
-  HRESULT put_DatEindTv(DATE value) override { return PutDateLogged(value, &TLA_Nominatief::DatEindTv, "[N] DatEindTv: "); }
-  HRESULT get_ExtrSal(CY* value) override { return Get(value, &TLA_Nominatief::ExtrSal); }
-  HRESULT put_ExtrSal(CY value) override { return Put(value, &TLA_Nominatief::ExtrSal); }
-  HRESULT get_IngLbPh(CY* value) override { return Get(value, &TLA_Nominatief::IngLbPh); }
-  HRESULT put_IngLbPh(CY value) override { return Put(value, &TLA_Nominatief::IngLbPh); }
-  HRESULT get_LnInGld(CY* value) override { return Get(value, &TLA_Nominatief::LnInGld); }
-  HRESULT put_LnInGld(CY value) override { return Put(value, &TLA_Nominatief::LnInGld); }
-  HRESULT get_LnLbPh(CY* value) override { return Get(value, &TLA_Nominatief::LnLbPh); }
-  HRESULT put_LnLbPh(CY value) override { return Put(value, &TLA_Nominatief::LnLbPh); }
-  HRESULT get_LnOwrk(CY* value) override { return Get(value, &TLA_Nominatief::LnOwrk); }
-  HRESULT put_LnOwrk(CY value) override { return Put(value, &TLA_Nominatief::LnOwrk); }
-  HRESULT get_LnSV(CY* value) override { return Get(value, &TLA_Nominatief::LnSV); }
-  HRESULT put_LnSV(CY value) override { return Put(value, &TLA_Nominatief::LnSV); }
-  HRESULT get_LnTabBB(CY* value) override { return Get(value, &TLA_Nominatief::LnTabBB); }
-  HRESULT put_LnTabBB(CY value) override { return Put(value, &TLA_Nominatief::LnTabBB); }
-  HRESULT get_OpgRchtExtrSal(CY* value) override { return Get(value, &TLA_Nominatief::OpgRchtExtrSal); }
-  HRESULT put_OpgRchtExtrSal(CY value) override { return Put(value, &TLA_Nominatief::OpgRchtExtrSal); }
-  HRESULT get_OpgRchtVakBsl(CY* value) override { return Get(value, &TLA_Nominatief::OpgRchtVakBsl); }
-  HRESULT put_OpgRchtVakBsl(CY value) override { return Put(value, &TLA_Nominatief::OpgRchtVakBsl); }
-  HRESULT get_PrAWF(CY* value) override { return Get(value, &TLA_Nominatief::PrAWF); }
-  HRESULT put_PrAWF(CY value) override { return Put(value, &TLA_Nominatief::PrAWF); }
-  HRESULT get_PrUFO(CY* value) override { return Get(value, &TLA_Nominatief::prUFO); }
-  HRESULT put_PrUFO(CY value) override { return Put(value, &TLA_Nominatief::prUFO); }
-  HRESULT get_PrWAOAof(CY* value) override { return Get(value, &TLA_Nominatief::PrWAOAof); }
-  HRESULT put_PrWAOAof(CY value) override { return Put(value, &TLA_Nominatief::PrWAOAof); }
-  HRESULT get_PrWAOAok(CY* value) override { return Get(value, &TLA_Nominatief::PrWAOAok); }
-  HRESULT put_PrWAOAok(CY value) override { return Put(value, &TLA_Nominatief::PrWAOAok); }
-  HRESULT get_PrWgf(CY* value) override { return Get(value, &TLA_Nominatief::PrWgf); }
-  HRESULT put_PrWgf(CY value) override { return Put(value, &TLA_Nominatief::PrWgf); }
-  HRESULT get_Reisk(CY* value) override { return Get(value, &TLA_Nominatief::Reisk); }
-  HRESULT put_Reisk(CY value) override { return Put(value, &TLA_Nominatief::Reisk); }
-  HRESULT get_RisGrp(int32_t* value) override { return Get(value, &TLA_Nominatief::RisGrp); }
-  HRESULT put_RisGrp(int32_t value) override { return Put(value, &TLA_Nominatief::RisGrp); }
-  HRESULT get_Sector(int32_t* value) override { return Get(value, &TLA_Nominatief::Sector); }
-  HRESULT put_Sector(int32_t value) override { return Put(value, &TLA_Nominatief::Sector); }
-  HRESULT get_Vakbsl(CY* value) override { return Get(value, &TLA_Nominatief::VakBsl); }
-  HRESULT put_Vakbsl(CY value) override { return Put(value, &TLA_Nominatief::VakBsl); }
-  HRESULT get_VergZvw(CY* value) override { return Get(value, &TLA_Nominatief::VergZvw); }
-  HRESULT put_VergZvw(CY value) override { return Put(value, &TLA_Nominatief::VergZvw); }
-  HRESULT get_VerrArbKrt(CY* value) override { return Get(value, &TLA_Nominatief::VerrArbKrt); }
-  HRESULT put_VerrArbKrt(CY value) override { return Put(value, &TLA_Nominatief::VerrArbKrt); }
-  HRESULT get_WrdLn(CY* value) override { return Get(value, &TLA_Nominatief::WrdLn); }
-  HRESULT put_WrdLn(CY value) override { return Put(value, &TLA_Nominatief::WrdLn); }
-  HRESULT get_PeriodeID(int32_t* value) override { return Get(value, &TLA_Nominatief::PeriodeID); }
-  HRESULT put_PeriodeID(int32_t value) override { return Put(value, &TLA_Nominatief::PeriodeID); }
-  HRESULT get_WrdPrGebrAut(CY* value) override { return Get(value, &TLA_Nominatief::WrdPrGebrAut); }
-  HRESULT put_WrdPrGebrAut(CY value) override { return Put(value, &TLA_Nominatief::WrdPrGebrAut); }
-  HRESULT get_WrknBijdrAut(CY* value) override { return Get(value, &TLA_Nominatief::WrknBijdrAut); }
-  HRESULT put_WrknBijdrAut(CY value) override { return Put(value, &TLA_Nominatief::WrknBijdrAut); }
-  HRESULT get_WgBijdrKO(CY* value) override { return Get(value, &TLA_Nominatief::WgBijdrKO); }
-  HRESULT put_WgBijdrKO(CY value) override { return Put(value, &TLA_Nominatief::WgBijdrKO); }
-  HRESULT get_LvLpReg(CY* value) override { return Get(value, &TLA_Nominatief::LvLpReg); }
-  HRESULT put_LvLpReg(CY value) override { return Put(value, &TLA_Nominatief::LvLpReg); }
-  HRESULT get_LvLpRegToeg(CY* value) override { return Get(value, &TLA_Nominatief::LvLpRegToeg); }
-  HRESULT put_LvLpRegToeg(CY value) override { return Put(value, &TLA_Nominatief::LvLpRegToeg); }
-  HRESULT get_VerstrAanv(CY* value) override { return Get(value, &TLA_Nominatief::VerstrAanv); }
-  HRESULT put_VerstrAanv(CY value) override { return Put(value, &TLA_Nominatief::VerstrAanv); }
-  HRESULT get_PrLnWao(CY* value) override { return Get(value, &TLA_Nominatief::PrLnWao); }
-  HRESULT put_PrLnWao(CY value) override { return Put(value, &TLA_Nominatief::PrLnWao); }
-  HRESULT get_PrLnWaoWga(CY* value) override { return Get(value, &TLA_Nominatief::PrLnWaoWga); }
-  HRESULT put_PrLnWaoWga(CY value) override { return Put(value, &TLA_Nominatief::PrLnWaoWga); }
-  HRESULT get_PrLnWwAwf(CY* value) override { return Get(value, &TLA_Nominatief::PrLnWwAwf); }
-  HRESULT put_PrLnWwAwf(CY value) override { return Put(value, &TLA_Nominatief::PrLnWwAwf); }
-  HRESULT get_PrLnUFO(CY* value) override { return Get(value, &TLA_Nominatief::PrLnUfo); }
-  HRESULT put_PrLnUFO(CY value) override { return Put(value, &TLA_Nominatief::PrLnUfo); }
-  HRESULT get_PrLnPrSectFnds(CY* value) override { return Get(value, &TLA_Nominatief::PrLnPrSectFnds); }
-  HRESULT put_PrLnPrSectFnds(CY value) override { return Put(value, &TLA_Nominatief::PrLnPrSectFnds); }
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_WRAPPERS(TLA_Nominatief, "[N] ", member, field, kind)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
 };
 
 class TLACollectief final : public RecordObject<TLACollectief, ILACollectief, TLA_Collectief> {

@@ -71,46 +71,37 @@ const std::array<Property<W>, 43> kWerknemer = {{
     {"NumIV", &W::NumIV},
 }};
 
-const std::array<Property<N>, 38> kNominatief = {{
-    {"AantSV", &N::AantSV},
-    {"AantVerlU", &N::AantVerlU},
-    {"BijdrZvw", &N::BijdrZvw},
-    {"DatAanvTv", &N::DatAanvTv},
-    {"DatEindTv", &N::DatEindTv},
-    {"ExtrSal", &N::ExtrSal},
-    {"IngLbPh", &N::IngLbPh},
-    {"LnInGld", &N::LnInGld},
-    {"LnLbPh", &N::LnLbPh},
-    {"LnOwrk", &N::LnOwrk},
-    {"LnSV", &N::LnSV},
-    {"LnTabBB", &N::LnTabBB},
-    {"PrLnPrSectFnds", &N::PrLnPrSectFnds},
-    {"PrLnWao", &N::PrLnWao},
-    {"PrLnWaoWga", &N::PrLnWaoWga},
-    {"PrLnWwAwf", &N::PrLnWwAwf},
-    {"PrLnUfo", &N::PrLnUfo},
-    {"OpgRchtExtrSal", &N::OpgRchtExtrSal},
-    {"OpgRchtVakBsl", &N::OpgRchtVakBsl},
-    {"PrAWF", &N::PrAWF},
-    {"prUFO", &N::prUFO},
-    {"PrWAOAof", &N::PrWAOAof},
-    {"PrWAOAok", &N::PrWAOAok},
-    {"PrWgf", &N::PrWgf},
-    {"Reisk", &N::Reisk},
-    {"RisGrp", &N::RisGrp},
-    {"Sector", &N::Sector},
-    {"VakBsl", &N::VakBsl},
-    {"VergZvw", &N::VergZvw},
-    {"VerrArbKrt", &N::VerrArbKrt},
-    {"WrdLn", &N::WrdLn},
-    {"PeriodeID", &N::PeriodeID},
-    {"WrdPrGebrAut", &N::WrdPrGebrAut},
-    {"WrknBijdrAut", &N::WrknBijdrAut},
-    {"WgBijdrKO", &N::WgBijdrKO},
-    {"LvLpReg", &N::LvLpReg},
-    {"LvLpRegToeg", &N::LvLpRegToeg},
-    {"VerstrAanv", &N::VerstrAanv},
-}};
+// Whether the places of a description file's fields are 1..n, each once.
+template <size_t n>
+constexpr bool IsPermutation(const std::array<int, n>& places) {
+  std::array<bool, n> seen{};
+  for (const int place : places) {
+    if (place < 1 || place > static_cast<int>(n) || seen[place - 1]) return false;
+    seen[place - 1] = true;
+  }
+  return true;
+}
+
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) stored,
+constexpr std::array kNominatiefPlaces = {
+#include "return_data/records/nominatief.def"
+};
+#undef ROVENA_NOMINATIEF
+static_assert(IsPermutation(kNominatiefPlaces), "nominatief.def: the stored places are not 1..n");
+
+// nominatief.def is in function-table order; the table takes its declared order.
+const std::array<Property<N>, kNominatiefPlaces.size()>& NominatiefTable() {
+  static const auto table = [] {
+    std::array<Property<N>, kNominatiefPlaces.size()> sorted{};
+    size_t row = 0;
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  sorted[kNominatiefPlaces[row++] - 1] = {#field, &N::field};
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
+    return sorted;
+  }();
+  return table;
+}
 
 const std::array<Property<C>, 46> kCollectief = {{
     {"PkAgh", &C::PkAgh},
@@ -198,7 +189,7 @@ const auto& NameIndex() {
 
 std::span<const Property<TLA_Aangifte>> AangifteProperties() { return kAangifte; }
 std::span<const Property<TLA_Werknemer>> WerknemerProperties() { return kWerknemer; }
-std::span<const Property<TLA_Nominatief>> NominatiefProperties() { return kNominatief; }
+std::span<const Property<TLA_Nominatief>> NominatiefProperties() { return NominatiefTable(); }
 std::span<const Property<TLA_Collectief>> CollectiefProperties() { return kCollectief; }
 
 template <class Record>

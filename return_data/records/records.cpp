@@ -21,24 +21,6 @@ const Property<Record>& Resolve(std::string_view name) {
   return *property;
 }
 
-// The amounts a change of which makes a per-period record differ from its
-// stored version, in the order they are compared.
-const std::array<const Property<TLA_Nominatief>*, 31>& NominatiefComparedProperties() {
-  static const auto properties = [] {
-    constexpr std::array<std::string_view, 31> kNames = {
-        "AantSV",   "AantVerlU",  "BijdrZvw",   "DatAanvTv",      "DatEindTv",     "ExtrSal",
-        "IngLbPh",  "LnInGld",    "LnLbPh",     "LnOwrk",         "LnSV",          "LnTabBB",
-        "PrLnPrSectFnds", "PrLnWao", "PrLnWaoWga", "PrLnWwAwf",   "PrLnUfo",       "OpgRchtExtrSal",
-        "OpgRchtVakBsl",  "PrAWF",   "prUFO",      "PrWAOAof",    "PrWAOAok",      "PrWgf",
-        "Reisk",    "RisGrp",     "Sector",     "VakBsl",         "VergZvw",       "VerrArbKrt",
-        "WrdLn"};
-    std::array<const Property<TLA_Nominatief>*, 31> resolved{};
-    for (size_t i = 0; i < kNames.size(); ++i) resolved[i] = &Resolve<TLA_Nominatief>(kNames[i]);
-    return resolved;
-  }();
-  return properties;
-}
-
 struct ComparedTotal {
   const Property<TLA_Collectief>* property;
   std::string_view label;  // as the difference text spells it
@@ -118,13 +100,17 @@ bool TLA_Nominatief::CompareWith(const TLA_Nominatief* stored) const {
     WriteLog("[W] Nominaal vergelijking " + own_date + " met (leeg): ONGELIJK");
     return true;
   }
-  bool equal = true;
-  for (const Property<TLA_Nominatief>* property : NominatiefComparedProperties()) {
-    if (GetValue(*this, *property) != GetValue(*stored, *property)) {
-      equal = false;
-      break;
-    }
-  }
+  // The fields nominatief.def marks Compared, stopping at the first difference.
+#define ROVENA_COMPARE_Compared(field) &&field == stored->field
+#define ROVENA_COMPARE_NotCompared(field)
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored_place, compared, message) \
+  ROVENA_COMPARE_##compared(field)
+  const bool equal = true
+#include "return_data/records/nominatief.def"
+      ;
+#undef ROVENA_NOMINATIEF
+#undef ROVENA_COMPARE_Compared
+#undef ROVENA_COMPARE_NotCompared
   WriteLog("[W] Nominaal vergelijking " + own_date + " met " +
            FormatDayMonthYear(stored->DatAanvTv, "") + ": " + (equal ? "GELIJK" : "ONGELIJK"));
   return equal;

@@ -16,6 +16,7 @@
 #include "platform/values/automation_date.h"
 #include "platform/values/currency.h"
 #include "return_data/records/owned_list.h"
+#include "return_data/records/rovena_fields.h"
 
 namespace tavinor::rovena {
 
@@ -29,47 +30,14 @@ using Text = std::u16string;
 // order. An empty text gives an empty text.
 Text CleanText(std::u16string_view value);
 
-// One employee in one period. Amounts in euros.
+// One employee in one period. Amounts in euros. The fields are those of
+// nominatief.def.
 class TLA_Nominatief {
  public:
-  uint32_t AantSV = 0;
-  uint32_t AantVerlU = 0;
-  Currency BijdrZvw;
-  Date DatAanvTv = 0;
-  Date DatEindTv = 0;
-  Currency ExtrSal;
-  Currency IngLbPh;
-  Currency LnInGld;
-  Currency LnLbPh;
-  Currency LnOwrk;
-  Currency LnSV;
-  Currency LnTabBB;
-  Currency PrLnPrSectFnds;
-  Currency PrLnWao;
-  Currency PrLnWaoWga;
-  Currency PrLnWwAwf;
-  Currency PrLnUfo;
-  Currency OpgRchtExtrSal;
-  Currency OpgRchtVakBsl;
-  Currency PrAWF;
-  Currency prUFO;
-  Currency PrWAOAof;
-  Currency PrWAOAok;
-  Currency PrWgf;
-  Currency Reisk;
-  int32_t RisGrp = 0;
-  int32_t Sector = 0;
-  Currency VakBsl;
-  Currency VergZvw;
-  Currency VerrArbKrt;
-  Currency WrdLn;
-  int32_t PeriodeID = 0;
-  Currency WrdPrGebrAut;
-  Currency WrknBijdrAut;
-  Currency WgBijdrKO;
-  Currency LvLpReg;
-  Currency LvLpRegToeg;
-  Currency VerstrAanv;
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_RECORD_FIELD(field, kind)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
 
   // True when `stored` is absent or agrees in every reported amount (not in
   // PeriodeID and the car, childcare, life-course and VerstrAanv amounts).

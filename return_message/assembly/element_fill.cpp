@@ -1,5 +1,9 @@
 #include "return_message/assembly/element_fill.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "return_message/assembly/period_corrections.h"
 #include "return_message/nodes/value_formats.h"
 
@@ -12,9 +16,54 @@ void SetNotZero(const IXMLCollectieveAangifteType& node,
   if (value != 0) (node.*setter)(value);
 }
 
-// Counts are Cardinals: written as the unsigned number they hold.
-void SetCount(const IXMLWerknemergegevensType& gegevens, const char* name, uint32_t value) {
-  gegevens.SetChildText(name, FormatInteger(value));
+// A child of Werknemergegevens that holds a field of the per-period record:
+// an amount or a count.
+struct WerknemergegevensChild {
+  int place = 0;  // 0: not a child of Werknemergegevens
+  const char* element = nullptr;
+  Currency TLA_Nominatief::*amount = nullptr;
+  uint32_t TLA_Nominatief::*count = nullptr;
+
+  constexpr WerknemergegevensChild Of(Currency TLA_Nominatief::*field) const {
+    WerknemergegevensChild child = *this;
+    child.amount = field;
+    return child;
+  }
+  constexpr WerknemergegevensChild Of(uint32_t TLA_Nominatief::*field) const {
+    WerknemergegevensChild child = *this;
+    child.count = field;
+    return child;
+  }
+  template <class Other>
+  constexpr WerknemergegevensChild Of(Other TLA_Nominatief::*) const {
+    return *this;
+  }
+};
+
+// The sent fields of nominatief.def in message order.
+const std::vector<WerknemergegevensChild>& WerknemergegevensChildren() {
+  static const auto children = [] {
+#define ROVENA_CHILD_Sent(place, Element) WerknemergegevensChild{place, #Element}
+#define ROVENA_CHILD_Spare(Element) WerknemergegevensChild{}
+#define ROVENA_CHILD_NotSent WerknemergegevensChild{}
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_CHILD_##message.Of(&TLA_Nominatief::field),
+    const WerknemergegevensChild all[] = {
+#include "return_data/records/nominatief.def"
+    };
+#undef ROVENA_NOMINATIEF
+#undef ROVENA_CHILD_Sent
+#undef ROVENA_CHILD_Spare
+#undef ROVENA_CHILD_NotSent
+    std::vector<WerknemergegevensChild> sent;
+    for (const WerknemergegevensChild& child : all) {
+      if (child.place != 0) sent.push_back(child);
+    }
+    std::stable_sort(sent.begin(), sent.end(),
+                     [](const auto& a, const auto& b) { return a.place < b.place; });
+    return sent;
+  }();
+  return children;
 }
 
 void FillWgf(const IXMLWgf& wgf, int32_t risgrp, int32_t prlnwgf, int32_t prwgf) {
@@ -157,41 +206,19 @@ void VulSectorRisicogroep(const IXMLInkomstenverhoudingInitieelType& iv, const T
 }
 
 void VulWerknemergegevens(const IXMLWerknemergegevensType& g, const TLA_Nominatief& n) {
-  g.SetLnLbPh(n.LnLbPh);
-  g.SetLnSV(n.LnSV);
-  g.SetPrLnWao(n.PrLnWao);
-  g.SetPrLnWgaWhk(n.PrLnWaoWga);
-  g.SetPrLnWwAwf(n.PrLnWwAwf);
-  g.SetPrLnUfo(n.PrLnUfo);
-  g.SetLnTabBB(n.LnTabBB);
-  g.SetVakBsl(n.VakBsl);
-  g.SetOpgRchtVakBsl(n.OpgRchtVakBsl);
-  g.SetExtrSal(n.ExtrSal);
-  g.SetOpgRchtExtrSal(n.OpgRchtExtrSal);
-  g.SetLnInGld(n.LnInGld);
-  g.SetWrdLn(n.WrdLn);
-  g.SetLnOwrk(n.LnOwrk);
-  g.SetVerstrAanv(n.VerstrAanv);
-  g.SetIngLbPh(n.IngLbPh);
-  g.SetPrWAOAof(n.PrWAOAof);
-  g.SetPrWAOAok(n.PrWAOAok);
   // Exactly one of the two: the unemployment fund contribution when the
   // employee is insured for it, else the Ufo contribution (also when 0).
-  if (n.PrAWF.raw() != 0 || n.PrWgf.raw() != 0 || n.PrLnWao.raw() != 0) {
-    g.SetPrAWF(n.PrAWF);
-  } else {
-    g.SetPrUFO(n.prUFO);
+  const bool awf = n.PrAWF.raw() != 0 || n.PrWgf.raw() != 0 || n.PrLnWao.raw() != 0;
+  for (const WerknemergegevensChild& child : WerknemergegevensChildren()) {
+    if (child.element == std::string_view("PrAWF") && !awf) continue;
+    if (child.element == std::string_view("PrUFO") && awf) continue;
+    if (child.amount != nullptr) {
+      g.SetChildText(child.element, FormatAmount(n.*child.amount));
+    } else {
+      // Counts are Cardinals: written as the unsigned number they hold.
+      g.SetChildText(child.element, FormatInteger(n.*child.count));
+    }
   }
-  g.SetBijdrZvw(n.BijdrZvw);
-  g.SetVergZvw(n.VergZvw);
-  g.SetWrdPrGebrAut(n.WrdPrGebrAut);
-  g.SetWrknBijdrAut(n.WrknBijdrAut);
-  g.SetLvLpReg(n.LvLpReg);
-  g.SetLvLpRegToeg(n.LvLpRegToeg);
-  g.SetReisk(n.Reisk);
-  g.SetVerrArbKrt(n.VerrArbKrt);
-  SetCount(g, "AantSV", n.AantSV);
-  SetCount(g, "AantVerlU", n.AantVerlU);
 }
 
 void VulWerknemer(const IXMLInkomstenverhoudingInitieelType& iv, const TLA_Werknemer& werknemer,

@@ -326,72 +326,26 @@ class TXMLWerknemergegevensType : public TXMLNode {
   TXMLWerknemergegevensType() = default;
   explicit TXMLWerknemergegevensType(const TXMLNode& node) : TXMLNode(node) {}
 
-  Currency LnLbPh() const { return GetAmount("LnLbPh"); }
-  void SetLnLbPh(Currency value) const { SetAmount("LnLbPh", value); }
-  Currency LnSV() const { return GetAmount("LnSV"); }
-  void SetLnSV(Currency value) const { SetAmount("LnSV", value); }
-  Currency PrLnWao() const { return GetAmount("PrLnWao"); }
-  void SetPrLnWao(Currency value) const { SetAmount("PrLnWao", value); }
-  Currency PrLnWgaWhk() const { return GetAmount("PrLnWgaWhk"); }
-  void SetPrLnWgaWhk(Currency value) const { SetAmount("PrLnWgaWhk", value); }
-  Currency PrLnWwAwf() const { return GetAmount("PrLnWwAwf"); }
-  void SetPrLnWwAwf(Currency value) const { SetAmount("PrLnWwAwf", value); }
-  Currency PrLnUfo() const { return GetAmount("PrLnUfo"); }
-  void SetPrLnUfo(Currency value) const { SetAmount("PrLnUfo", value); }
-  Currency LnTabBB() const { return GetAmount("LnTabBB"); }
-  void SetLnTabBB(Currency value) const { SetAmount("LnTabBB", value); }
-  Currency VakBsl() const { return GetAmount("VakBsl"); }
-  void SetVakBsl(Currency value) const { SetAmount("VakBsl", value); }
-  Currency OpgRchtVakBsl() const { return GetAmount("OpgRchtVakBsl"); }
-  void SetOpgRchtVakBsl(Currency value) const { SetAmount("OpgRchtVakBsl", value); }
-  Currency ExtrSal() const { return GetAmount("ExtrSal"); }
-  void SetExtrSal(Currency value) const { SetAmount("ExtrSal", value); }
-  Currency OpgRchtExtrSal() const { return GetAmount("OpgRchtExtrSal"); }
-  void SetOpgRchtExtrSal(Currency value) const { SetAmount("OpgRchtExtrSal", value); }
-  Currency LnInGld() const { return GetAmount("LnInGld"); }
-  void SetLnInGld(Currency value) const { SetAmount("LnInGld", value); }
-  Currency WrdLn() const { return GetAmount("WrdLn"); }
-  void SetWrdLn(Currency value) const { SetAmount("WrdLn", value); }
-  Currency LnOwrk() const { return GetAmount("LnOwrk"); }
-  void SetLnOwrk(Currency value) const { SetAmount("LnOwrk", value); }
-  Currency VerstrAanv() const { return GetAmount("VerstrAanv"); }
-  void SetVerstrAanv(Currency value) const { SetAmount("VerstrAanv", value); }
-  Currency IngLbPh() const { return GetAmount("IngLbPh"); }
-  void SetIngLbPh(Currency value) const { SetAmount("IngLbPh", value); }
-  Currency PrWAOAof() const { return GetAmount("PrWAOAof"); }
-  void SetPrWAOAof(Currency value) const { SetAmount("PrWAOAof", value); }
-  Currency PrWAOAok() const { return GetAmount("PrWAOAok"); }
-  void SetPrWAOAok(Currency value) const { SetAmount("PrWAOAok", value); }
-  Currency PrAWF() const { return GetAmount("PrAWF"); }
-  void SetPrAWF(Currency value) const { SetAmount("PrAWF", value); }
-  Currency PrUFO() const { return GetAmount("PrUFO"); }
-  void SetPrUFO(Currency value) const { SetAmount("PrUFO", value); }
-  Currency BijdrZvw() const { return GetAmount("BijdrZvw"); }
-  void SetBijdrZvw(Currency value) const { SetAmount("BijdrZvw", value); }
-  Currency VergZvw() const { return GetAmount("VergZvw"); }
-  void SetVergZvw(Currency value) const { SetAmount("VergZvw", value); }
-  Currency WrdPrGebrAut() const { return GetAmount("WrdPrGebrAut"); }
-  void SetWrdPrGebrAut(Currency value) const { SetAmount("WrdPrGebrAut", value); }
-  Currency WrknBijdrAut() const { return GetAmount("WrknBijdrAut"); }
-  void SetWrknBijdrAut(Currency value) const { SetAmount("WrknBijdrAut", value); }
-  Currency LvLpReg() const { return GetAmount("LvLpReg"); }
-  void SetLvLpReg(Currency value) const { SetAmount("LvLpReg", value); }
-  Currency LvLpRegToeg() const { return GetAmount("LvLpRegToeg"); }
-  void SetLvLpRegToeg(Currency value) const { SetAmount("LvLpRegToeg", value); }
-  Currency Reisk() const { return GetAmount("Reisk"); }
-  void SetReisk(Currency value) const { SetAmount("Reisk", value); }
-  Currency VerrArbKrt() const { return GetAmount("VerrArbKrt"); }
-  void SetVerrArbKrt(Currency value) const { SetAmount("VerrArbKrt", value); }
-  int64_t AantSV() const { return GetInt64("AantSV"); }
-  void SetAantSV(int32_t value) const { SetInteger("AantSV", value); }
-  int64_t AantVerlU() const { return GetInt64("AantVerlU"); }
-  void SetAantVerlU(int32_t value) const { SetInteger("AantVerlU", value); }
-  Currency PrLnPrSectFnds() const { return GetAmount("PrLnPrSectFnds"); }
-  void SetPrLnPrSectFnds(Currency value) const { SetAmount("PrLnPrSectFnds", value); }
-  Currency PrWgf() const { return GetAmount("PrWgf"); }
-  void SetPrWgf(Currency value) const { SetAmount("PrWgf", value); }
-  Currency WgBijdrKO() const { return GetAmount("WgBijdrKO"); }
-  void SetWgBijdrKO(Currency value) const { SetAmount("WgBijdrKO", value); }
+  // The children that hold a field of the per-period record (nominatief.def).
+#define ROVENA_NODE_Currency(message) ROVENA_NODE_AMOUNT_##message
+#define ROVENA_NODE_Cardinal(message) ROVENA_NODE_COUNT_##message
+#define ROVENA_NODE_Integer(message) ROVENA_NODE_NONE_##message
+#define ROVENA_NODE_Date(message) ROVENA_NODE_NONE_##message
+#define ROVENA_NODE_AMOUNT_Sent(place, Element) ROVENA_NODE_AMOUNT_Spare(Element)
+#define ROVENA_NODE_AMOUNT_Spare(Element)                                  \
+  Currency Element() const { return GetAmount(#Element); }                 \
+  void Set##Element(Currency value) const { SetAmount(#Element, value); }
+#define ROVENA_NODE_AMOUNT_NotSent
+#define ROVENA_NODE_COUNT_Sent(place, Element)                             \
+  int64_t Element() const { return GetInt64(#Element); }                   \
+  void Set##Element(int32_t value) const { SetInteger(#Element, value); }
+#define ROVENA_NODE_COUNT_NotSent
+#define ROVENA_NODE_NONE_NotSent
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_NODE_##kind(message)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
+  // Children no record field fills.
   Currency BedrZdAftr() const { return GetAmount("BedrZdAftr"); }
   void SetBedrZdAftr(Currency value) const { SetAmount("BedrZdAftr", value); }
   Currency BedrAlInWWB() const { return GetAmount("BedrAlInWWB"); }
