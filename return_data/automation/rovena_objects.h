@@ -154,98 +154,10 @@ class TLACollectief final : public RecordObject<TLACollectief, ILACollectief, TL
   TLACollectief() : RecordObject(std::make_shared<TLA_Collectief>()) {}
   explicit TLACollectief(std::shared_ptr<TLA_Collectief> record) : RecordObject(std::move(record)) {}
 
-  HRESULT get_PkAgh(int32_t* value) override { return Get(value, &TLA_Collectief::PkAgh); }
-  HRESULT put_PkAgh(int32_t value) override { return Put(value, &TLA_Collectief::PkAgh); }
-  HRESULT get_AVArboNP(int32_t* value) override { return Get(value, &TLA_Collectief::AVArboNP); }
-  HRESULT put_AVArboNP(int32_t value) override { return Put(value, &TLA_Collectief::AVArboNP); }
-  HRESULT get_AVBetOV(int32_t* value) override { return Get(value, &TLA_Collectief::AVBetOV); }
-  HRESULT put_AVBetOV(int32_t value) override { return Put(value, &TLA_Collectief::AVBetOV); }
-  HRESULT get_AVLgdWerkl(int32_t* value) override { return Get(value, &TLA_Collectief::AVLgdWerkl); }
-  HRESULT put_AVLgdWerkl(int32_t value) override { return Put(value, &TLA_Collectief::AVLgdWerkl); }
-  HRESULT get_AVOnd(int32_t* value) override { return Get(value, &TLA_Collectief::AVOnd); }
-  HRESULT put_AVOnd(int32_t value) override { return Put(value, &TLA_Collectief::AVOnd); }
-  HRESULT get_AVZeev(int32_t* value) override { return Get(value, &TLA_Collectief::AVZeev); }
-  HRESULT put_AVZeev(int32_t value) override { return Put(value, &TLA_Collectief::AVZeev); }
-  HRESULT get_DatAanvTv(DATE* value) override { return Get(value, &TLA_Collectief::DatAanvTv); }
-  HRESULT put_DatAanvTv(DATE value) override { return PutDateLogged(value, &TLA_Collectief::DatAanvTv, "[C] DatAanvTv: "); }
-  HRESULT get_DatEindTv(DATE* value) override { return Get(value, &TLA_Collectief::DatEindTv); }
-  HRESULT put_DatEindTv(DATE value) override { return PutDateLogged(value, &TLA_Collectief::DatEindTv, "[C] DatEindTv: "); }
-  HRESULT get_EHBmVerg(int32_t* value) override { return Get(value, &TLA_Collectief::EHBmVerg); }
-  HRESULT put_EHBmVerg(int32_t value) override { return Put(value, &TLA_Collectief::EHBmVerg); }
-  HRESULT get_EHFeest(int32_t* value) override { return Get(value, &TLA_Collectief::EHFeest); }
-  HRESULT put_EHFeest(int32_t value) override { return Put(value, &TLA_Collectief::EHFeest); }
-  HRESULT get_EHLnBestKar(int32_t* value) override { return Get(value, &TLA_Collectief::EHLnBestKar); }
-  HRESULT put_EHLnBestKar(int32_t value) override { return Put(value, &TLA_Collectief::EHLnBestKar); }
-  HRESULT get_EHLnNat(int32_t* value) override { return Get(value, &TLA_Collectief::EHLnNat); }
-  HRESULT put_EHLnNat(int32_t value) override { return Put(value, &TLA_Collectief::EHLnNat); }
-  HRESULT get_EHPublUitk(int32_t* value) override { return Get(value, &TLA_Collectief::EHPubUitk); }
-  HRESULT put_EHPublUitk(int32_t value) override { return Put(value, &TLA_Collectief::EHPubUitk); }
-  HRESULT get_EHSpLn(int32_t* value) override { return Get(value, &TLA_Collectief::EHSpLn); }
-  HRESULT put_EHSpLn(int32_t value) override { return Put(value, &TLA_Collectief::EHSpLn); }
-  HRESULT get_EHSpPr(int32_t* value) override { return Get(value, &TLA_Collectief::EHSpPr); }
-  HRESULT put_EHSpPr(int32_t value) override { return Put(value, &TLA_Collectief::EHSpPr); }
-  HRESULT get_EHVut(int32_t* value) override { return Get(value, &TLA_Collectief::EHVUT); }
-  HRESULT put_EHVut(int32_t value) override { return Put(value, &TLA_Collectief::EHVUT); }
-  HRESULT get_IngBijdrZvw(int32_t* value) override { return Get(value, &TLA_Collectief::IngBijdrZvw); }
-  HRESULT put_IngBijdrZvw(int32_t value) override { return Put(value, &TLA_Collectief::IngBijdrZvw); }
-  HRESULT get_IngLbPh(int32_t* value) override { return Get(value, &TLA_Collectief::IngLbPh); }
-  HRESULT put_IngLbPh(int32_t value) override { return Put(value, &TLA_Collectief::IngLbPh); }
-  HRESULT get_PrAWF(int32_t* value) override { return Get(value, &TLA_Collectief::PrAWF); }
-  HRESULT put_PrAWF(int32_t value) override { return Put(value, &TLA_Collectief::PrAWF); }
-  HRESULT get_PrLnAwf(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnAWF); }
-  HRESULT put_PrLnAwf(int32_t value) override { return Put(value, &TLA_Collectief::PrLnAWF); }
-  HRESULT get_PrLnUFO(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnUFO); }
-  HRESULT put_PrLnUFO(int32_t value) override { return Put(value, &TLA_Collectief::PrLnUFO); }
-  HRESULT get_PrLnWaoAof(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWAOAof); }
-  HRESULT put_PrLnWaoAof(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWAOAof); }
-  HRESULT get_PrLnWaoAok(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWAOAok); }
-  HRESULT put_PrLnWaoAok(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWAOAok); }
-  HRESULT get_PrUFO(int32_t* value) override { return Get(value, &TLA_Collectief::PrUFO); }
-  HRESULT put_PrUFO(int32_t value) override { return Put(value, &TLA_Collectief::PrUFO); }
-  HRESULT get_PrWAOAof(int32_t* value) override { return Get(value, &TLA_Collectief::PrWAOAof); }
-  HRESULT put_PrWAOAof(int32_t value) override { return Put(value, &TLA_Collectief::PrWAOAof); }
-  HRESULT get_PrWAOAok(int32_t* value) override { return Get(value, &TLA_Collectief::PrWAOAok); }
-  HRESULT put_PrWAOAok(int32_t value) override { return Put(value, &TLA_Collectief::PrWAOAok); }
-  HRESULT get_TotGen(int32_t* value) override { return Get(value, &TLA_Collectief::TotGen); }
-  HRESULT put_TotGen(int32_t value) override { return Put(value, &TLA_Collectief::TotGen); }
-  HRESULT get_TotLnLbPh(int32_t* value) override { return Get(value, &TLA_Collectief::TotLnLbPh); }
-  HRESULT put_TotLnLbPh(int32_t value) override { return Put(value, &TLA_Collectief::TotLnLbPh); }
-  HRESULT get_TotLnSV(int32_t* value) override { return Get(value, &TLA_Collectief::TotLnSV); }
-  HRESULT put_TotLnSV(int32_t value) override { return Put(value, &TLA_Collectief::TotLnSV); }
-  HRESULT get_TotTeBet(int32_t* value) override { return Get(value, &TLA_Collectief::TotTeBet); }
-  HRESULT put_TotTeBet(int32_t value) override { return Put(value, &TLA_Collectief::TotTeBet); }
-  HRESULT get_TotVergZvw(int32_t* value) override { return Get(value, &TLA_Collectief::TotVergZvw); }
-  HRESULT put_TotVergZvw(int32_t value) override { return Put(value, &TLA_Collectief::TotVergZvw); }
-  HRESULT get_VrlAVSO(int32_t* value) override { return Get(value, &TLA_Collectief::VrlAVSO); }
-  HRESULT put_VrlAVSO(int32_t value) override { return Put(value, &TLA_Collectief::VrlAVSO); }
-  HRESULT get_PeriodeID(int32_t* value) override { return Get(value, &TLA_Collectief::PeriodeID); }
-  HRESULT put_PeriodeID(int32_t value) override { return Put(value, &TLA_Collectief::PeriodeID); }
-  HRESULT get_Sect1(int32_t* value) override { return Get(value, &TLA_Collectief::Sect1); }
-  HRESULT put_Sect1(int32_t value) override { return Put(value, &TLA_Collectief::Sect1); }
-  HRESULT get_Sect2(int32_t* value) override { return Get(value, &TLA_Collectief::Sect2); }
-  HRESULT put_Sect2(int32_t value) override { return Put(value, &TLA_Collectief::Sect2); }
-  HRESULT get_RisGrp1(int32_t* value) override { return Get(value, &TLA_Collectief::RisGrp1); }
-  HRESULT put_RisGrp1(int32_t value) override { return Put(value, &TLA_Collectief::RisGrp1); }
-  HRESULT get_RisGrp2(int32_t* value) override { return Get(value, &TLA_Collectief::RisGrp2); }
-  HRESULT put_RisGrp2(int32_t value) override { return Put(value, &TLA_Collectief::RisGrp2); }
-  HRESULT get_PrLnWgf1(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWgf1); }
-  HRESULT put_PrLnWgf1(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWgf1); }
-  HRESULT get_PrLnWgf2(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWgf2); }
-  HRESULT put_PrLnWgf2(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWgf2); }
-  HRESULT get_PrWgf1(int32_t* value) override { return Get(value, &TLA_Collectief::PrWgf1); }
-  HRESULT put_PrWgf1(int32_t value) override { return Put(value, &TLA_Collectief::PrWgf1); }
-  HRESULT get_PrWgf2(int32_t* value) override { return Get(value, &TLA_Collectief::PrWgf2); }
-  HRESULT put_PrWgf2(int32_t value) override { return Put(value, &TLA_Collectief::PrWgf2); }
-  HRESULT get_EhGebrAuto(int32_t* value) override { return Get(value, &TLA_Collectief::EHGebrAuto); }
-  HRESULT put_EhGebrAuto(int32_t value) override { return Put(value, &TLA_Collectief::EHGebrAuto); }
-  HRESULT get_PrLnWaoPma(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWaoPma); }
-  HRESULT put_PrLnWaoPma(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWaoPma); }
-  HRESULT get_PkNwArbvOudWn(int32_t* value) override { return Get(value, &TLA_Collectief::PkNwArbvOudWn); }
-  HRESULT put_PkNwArbvOudWn(int32_t value) override { return Put(value, &TLA_Collectief::PkNwArbvOudWn); }
-  HRESULT get_PkInDnstOudWn(int32_t* value) override { return Get(value, &TLA_Collectief::PkInDnstOudWn); }
-  HRESULT put_PkInDnstOudWn(int32_t value) override { return Put(value, &TLA_Collectief::PkInDnstOudWn); }
-  HRESULT get_EHOvsFrfWrkkstrg(int32_t* value) override { return Get(value, &TLA_Collectief::EHOvsFrfWrkkstrg); }
-  HRESULT put_EHOvsFrfWrkkstrg(int32_t value) override { return Put(value, &TLA_Collectief::EHOvsFrfWrkkstrg); }
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_WRAPPERS(TLA_Collectief, "[C] ", member, field, kind)
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
 };
 
 class TLAWerknemer final : public RecordObject<TLAWerknemer, ILAWerknemer, TLA_Werknemer> {

@@ -89,7 +89,8 @@ constexpr std::array kNominatiefPlaces = {
 #undef ROVENA_NOMINATIEF
 static_assert(IsPermutation(kNominatiefPlaces), "nominatief.def: the stored places are not 1..n");
 
-// nominatief.def is in function-table order; the table takes its declared order.
+// The description files are in function-table order; the tables take the
+// declared order.
 const std::array<Property<N>, kNominatiefPlaces.size()>& NominatiefTable() {
   static const auto table = [] {
     std::array<Property<N>, kNominatiefPlaces.size()> sorted{};
@@ -103,54 +104,25 @@ const std::array<Property<N>, kNominatiefPlaces.size()>& NominatiefTable() {
   return table;
 }
 
-const std::array<Property<C>, 46> kCollectief = {{
-    {"PkAgh", &C::PkAgh},
-    {"PkNwArbvOudWn", &C::PkNwArbvOudWn},
-    {"PkInDnstOudWn", &C::PkInDnstOudWn},
-    {"AVArboNP", &C::AVArboNP},
-    {"AVBetOV", &C::AVBetOV},
-    {"AVLgdWerkl", &C::AVLgdWerkl},
-    {"AVOnd", &C::AVOnd},
-    {"AVZeev", &C::AVZeev},
-    {"DatAanvTv", &C::DatAanvTv},
-    {"DatEindTv", &C::DatEindTv},
-    {"EHBmVerg", &C::EHBmVerg},
-    {"EHFeest", &C::EHFeest},
-    {"EHLnBestKar", &C::EHLnBestKar},
-    {"EHLnNat", &C::EHLnNat},
-    {"EHPubUitk", &C::EHPubUitk},
-    {"EHSpLn", &C::EHSpLn},
-    {"EHSpPr", &C::EHSpPr},
-    {"EHGebrAuto", &C::EHGebrAuto},
-    {"EHVUT", &C::EHVUT},
-    {"EHOvsFrfWrkkstrg", &C::EHOvsFrfWrkkstrg},
-    {"IngBijdrZvw", &C::IngBijdrZvw},
-    {"IngLbPh", &C::IngLbPh},
-    {"PrAWF", &C::PrAWF},
-    {"PrLnAWF", &C::PrLnAWF},
-    {"PrLnUFO", &C::PrLnUFO},
-    {"PrLnWAOAof", &C::PrLnWAOAof},
-    {"PrLnWaoPma", &C::PrLnWaoPma},
-    {"PrLnWAOAok", &C::PrLnWAOAok},
-    {"PrUFO", &C::PrUFO},
-    {"PrWAOAof", &C::PrWAOAof},
-    {"PrWAOAok", &C::PrWAOAok},
-    {"TotGen", &C::TotGen},
-    {"TotLnLbPh", &C::TotLnLbPh},
-    {"TotLnSV", &C::TotLnSV},
-    {"TotTeBet", &C::TotTeBet},
-    {"TotVergZvw", &C::TotVergZvw},
-    {"VrlAVSO", &C::VrlAVSO},
-    {"PeriodeID", &C::PeriodeID},
-    {"Sect1", &C::Sect1},
-    {"Sect2", &C::Sect2},
-    {"RisGrp1", &C::RisGrp1},
-    {"RisGrp2", &C::RisGrp2},
-    {"PrLnWgf1", &C::PrLnWgf1},
-    {"PrLnWgf2", &C::PrLnWgf2},
-    {"PrWgf1", &C::PrWgf1},
-    {"PrWgf2", &C::PrWgf2},
-}};
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) stored,
+constexpr std::array kCollectiefPlaces = {
+#include "return_data/records/collectief.def"
+};
+#undef ROVENA_COLLECTIEF
+static_assert(IsPermutation(kCollectiefPlaces), "collectief.def: the stored places are not 1..n");
+
+const std::array<Property<C>, kCollectiefPlaces.size()>& CollectiefTable() {
+  static const auto table = [] {
+    std::array<Property<C>, kCollectiefPlaces.size()> sorted{};
+    size_t row = 0;
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  sorted[kCollectiefPlaces[row++] - 1] = {#field, &C::field};
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
+    return sorted;
+  }();
+  return table;
+}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -190,7 +162,7 @@ const auto& NameIndex() {
 std::span<const Property<TLA_Aangifte>> AangifteProperties() { return kAangifte; }
 std::span<const Property<TLA_Werknemer>> WerknemerProperties() { return kWerknemer; }
 std::span<const Property<TLA_Nominatief>> NominatiefProperties() { return NominatiefTable(); }
-std::span<const Property<TLA_Collectief>> CollectiefProperties() { return kCollectief; }
+std::span<const Property<TLA_Collectief>> CollectiefProperties() { return CollectiefTable(); }
 
 template <class Record>
 const Property<Record>* FindProperty(std::string_view name) {

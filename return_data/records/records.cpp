@@ -1,6 +1,8 @@
 #include "return_data/records/records.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -22,54 +24,28 @@ const Property<Record>& Resolve(std::string_view name) {
 }
 
 struct ComparedTotal {
+  int place;  // in the declared order
   const Property<TLA_Collectief>* property;
   std::string_view label;  // as the difference text spells it
 };
 
-const std::array<ComparedTotal, 35>& CollectiefComparedProperties() {
+// The totals collectief.def marks Compared, in declared order.
+const std::vector<ComparedTotal>& CollectiefComparedProperties() {
   static const auto properties = [] {
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kEntries = {{
-        {"PkAgh", "PkAgh"},
-        {"PkNwArbvOudWn", "PkNwArbvOudWn"},
-        {"PkInDnstOudWn", "PkInDnstOudWn"},
-        {"AVArboNP", "AVArboNP"},
-        {"AVBetOV", "AVBetOV"},
-        {"AVLgdWerkl", "AVLgdWerkl"},
-        {"AVOnd", "AVOnd"},
-        {"AVZeev", "AVZeev"},
-        {"DatAanvTv", "DatAavTv"},
-        {"DatEindTv", "DatEindTv"},
-        {"EHBmVerg", "EHBmVerg"},
-        {"EHFeest", "EHFeest"},
-        {"EHLnBestKar", "EHLnBestKar"},
-        {"EHLnNat", "EHLnNat"},
-        {"EHPubUitk", "EHPubUitk"},
-        {"EHSpLn", "EHSpLn"},
-        {"EHSpPr", "EHSpPr"},
-        {"EHVUT", "EHVUT"},
-        {"EHOvsFrfWrkkstrg", "EhOvsFrfWrkkstrg"},
-        {"IngBijdrZvw", "IngBijdrZvw"},
-        {"IngLbPh", "IngLbPh"},
-        {"PrAWF", "PrAWF"},
-        {"PrLnUFO", "PrLnUFO"},
-        {"PrLnWAOAof", "PrLnWAOAof"},
-        {"PrLnWaoPma", "PrLnWaoPma"},
-        {"PrLnWAOAok", "PrLnWAOAok"},
-        {"PrUFO", "PrUFO"},
-        {"PrWAOAof", "PrWAOAof"},
-        {"PrWAOAok", "PrWAOAok"},
-        {"TotGen", "TotGen"},
-        {"TotLnLbPh", "TotLnLbPh"},
-        {"TotLnSV", "TotLnSV"},
-        {"TotTeBet", "TotTeBet"},
-        {"TotVergZvw", "TotVergZvw"},
-        {"VrlAVSO", "VrlAVSO"},
-    }};
-    std::array<ComparedTotal, 35> resolved{};
-    for (size_t i = 0; i < kEntries.size(); ++i) {
-      resolved[i] = {&Resolve<TLA_Collectief>(kEntries[i].first), kEntries[i].second};
-    }
-    return resolved;
+    std::vector<ComparedTotal> compared;
+#define ROVENA_COMPARE_Compared(label) #label
+#define ROVENA_COMPARE_NotCompared nullptr
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, how, message)          \
+  if (const char* label = ROVENA_COMPARE_##how) {                                      \
+    compared.push_back({stored, &Resolve<TLA_Collectief>(#field), label});             \
+  }
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
+#undef ROVENA_COMPARE_Compared
+#undef ROVENA_COMPARE_NotCompared
+    std::sort(compared.begin(), compared.end(),
+              [](const ComparedTotal& a, const ComparedTotal& b) { return a.place < b.place; });
+    return compared;
   }();
   return properties;
 }

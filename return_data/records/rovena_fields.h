@@ -13,5 +13,5 @@
 #define ROVENA_FIELD_TYPE_Currency Currency
 #define ROVENA_FIELD_TYPE_Date Date
 
-// One field of a record: `Currency LnLbPh{};` (zero or empty to start).
+// One field of a record, zero or empty to start.
 #define ROVENA_RECORD_FIELD(field, kind) ROVENA_FIELD_TYPE_##kind field{};

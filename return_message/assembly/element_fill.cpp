@@ -10,10 +10,51 @@
 namespace tavinor::return_message {
 namespace {
 
-// Sets an optional whole-euro row only when it is not 0.
-void SetNotZero(const IXMLCollectieveAangifteType& node,
-                void (IXMLCollectieveAangifteType::*setter)(int32_t) const, int32_t value) {
-  if (value != 0) (node.*setter)(value);
+// A child of CollectieveAangifte that holds a total of the collective record.
+struct CollectiveChild {
+  enum When { kAlways, kNotZero, kWithFundGroups };
+  int place = 0;  // 0: no child of its own
+  const char* element = nullptr;
+  When when = kAlways;
+  int32_t TLA_Collectief::*field = nullptr;
+
+  constexpr CollectiveChild Of(int32_t TLA_Collectief::*total) const {
+    CollectiveChild child = *this;
+    child.field = total;
+    return child;
+  }
+  constexpr CollectiveChild Of(Date TLA_Collectief::*) const { return *this; }
+};
+
+// The written totals of collectief.def in message order.
+const std::vector<CollectiveChild>& CollectiveChildren() {
+  static const auto children = [] {
+#define ROVENA_CHILD_Sent(place, Element) CollectiveChild{place, #Element, CollectiveChild::kAlways}
+#define ROVENA_CHILD_NotZero(place, Element) CollectiveChild{place, #Element, CollectiveChild::kNotZero}
+#define ROVENA_CHILD_FundGroups(place, Element) \
+  CollectiveChild{place, #Element, CollectiveChild::kWithFundGroups}
+#define ROVENA_CHILD_Spare(Element) CollectiveChild{}
+#define ROVENA_CHILD_NotSent CollectiveChild{}
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_CHILD_##message.Of(&TLA_Collectief::field),
+    const CollectiveChild all[] = {
+#include "return_data/records/collectief.def"
+    };
+#undef ROVENA_COLLECTIEF
+#undef ROVENA_CHILD_Sent
+#undef ROVENA_CHILD_NotZero
+#undef ROVENA_CHILD_FundGroups
+#undef ROVENA_CHILD_Spare
+#undef ROVENA_CHILD_NotSent
+    std::vector<CollectiveChild> written;
+    for (const CollectiveChild& child : all) {
+      if (child.place != 0) written.push_back(child);
+    }
+    std::sort(written.begin(), written.end(),
+              [](const auto& a, const auto& b) { return a.place < b.place; });
+    return written;
+  }();
+  return children;
 }
 
 // A child of Werknemergegevens that holds a field of the per-period record:
@@ -99,45 +140,27 @@ void VulAdres(const IXMLNatuurlijkPersoon& persoon, const TLA_Werknemer& w) {
 
 void VulCollectieveAangifte(const IXMLCollectieveAangifteType& node, const TLA_Collectief& c,
                             BuildState& state, std::optional<int32_t> oud_totaal) {
-  using N = IXMLCollectieveAangifteType;
-  node.SetTotLnLbPh(c.TotLnLbPh);
-  node.SetTotLnSV(c.TotLnSV);
-  node.SetPrLnWAOAof(c.PrLnWAOAof);
-  node.SetPrLnWaoPma(c.PrLnWaoPma);
-  node.SetTotPrLnWgaWhk(c.PrLnWAOAok);
-  node.SetPrLnAWF(c.PrLnAWF);
-  node.SetPrLnUFO(c.PrLnUFO);
-  node.SetTotVergZvw(c.TotVergZvw);
-  node.SetIngLbPh(c.IngLbPh);
-  SetNotZero(node, &N::SetEHPubUitk, c.EHPubUitk);
-  SetNotZero(node, &N::SetEHLnBestKar, c.EHLnBestKar);
-  SetNotZero(node, &N::SetEHSpLn, c.EHSpLn);
-  SetNotZero(node, &N::SetEHLnNat, c.EHLnNat);
-  SetNotZero(node, &N::SetEHFeest, c.EHFeest);
-  SetNotZero(node, &N::SetEHBmVerg, c.EHBmVerg);
-  SetNotZero(node, &N::SetEHGebrAuto, c.EHGebrAuto);
-  SetNotZero(node, &N::SetEHVUT, c.EHVUT);
-  SetNotZero(node, &N::SetEhOvsFrfWrkkstrg, c.EHOvsFrfWrkkstrg);
-  SetNotZero(node, &N::SetAVZeev, c.AVZeev);
-  SetNotZero(node, &N::SetAVOnd, c.AVOnd);
-  SetNotZero(node, &N::SetVrlAVSO, c.VrlAVSO);
-  SetNotZero(node, &N::SetPrWAOAof, c.PrWAOAof);
-  SetNotZero(node, &N::SetTotPrWgaWhk, c.PrWAOAok);
-  // The first sector fund group is in use when it holds any amount; the
-  // second when it names a sector or a risk group. The second is always a new
-  // element, after the first.
-  if (c.PrAWF != 0 || c.PrLnWgf1 != 0 || c.PrWgf1 != 0) {
-    node.SetPrAWF(c.PrAWF);
-    FillWgf(node.Wgf(), c.RisGrp1, c.PrLnWgf1, c.PrWgf1);
+  for (const CollectiveChild& child : CollectiveChildren()) {
+    const int32_t value = c.*child.field;
+    switch (child.when) {
+      case CollectiveChild::kAlways: node.SetChildText(child.element, FormatInteger(value)); break;
+      case CollectiveChild::kNotZero:
+        if (value != 0) node.SetChildText(child.element, FormatInteger(value));
+        break;
+      case CollectiveChild::kWithFundGroups:
+        // The first sector fund group is in use when it holds any amount; the
+        // second when it names a sector or a risk group. The second is always
+        // a new element, after the first.
+        if (value != 0 || c.PrLnWgf1 != 0 || c.PrWgf1 != 0) {
+          node.SetChildText(child.element, FormatInteger(value));
+          FillWgf(node.Wgf(), c.RisGrp1, c.PrLnWgf1, c.PrWgf1);
+        }
+        if (c.Sect2 != 0 || c.RisGrp2 != 0) {
+          FillWgf(IXMLWgf(node.AddChild("Wgf")), c.RisGrp2, c.PrLnWgf2, c.PrWgf2);
+        }
+        break;
+    }
   }
-  if (c.Sect2 != 0 || c.RisGrp2 != 0) {
-    FillWgf(IXMLWgf(node.AddChild("Wgf")), c.RisGrp2, c.PrLnWgf2, c.PrWgf2);
-  }
-  node.SetIngBijdrZvw(c.IngBijdrZvw);
-  SetNotZero(node, &N::SetPkAgh, c.PkAgh);
-  SetNotZero(node, &N::SetPkNwArbvOudWn, c.PkNwArbvOudWn);
-  SetNotZero(node, &N::SetPkInDnstOudWn, c.PkInDnstOudWn);
-  node.SetTotTeBet(c.TotTeBet);
   if (oud_totaal) VoegSaldoCorrectieToe(state, c, node.TotTeBet(), *oud_totaal);
 }
 

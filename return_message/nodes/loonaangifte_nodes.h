@@ -76,73 +76,21 @@ class TXMLCollectieveAangifteType : public TXMLNode {
   // the correction kind.
   TXMLCollectieveAangifteTijdvakAangifteType AsTijdvakAangifte() const;
 
-  // The children in message order. `Wgf` reaches the first sector fund group;
-  // a second one is added with AddChild("Wgf") and viewed as TXMLWgf.
-  int32_t TotLnLbPh() const { return GetInt32("TotLnLbPh"); }
-  void SetTotLnLbPh(int32_t value) const { SetInteger("TotLnLbPh", value); }
-  int32_t TotLnSV() const { return GetInt32("TotLnSV"); }
-  void SetTotLnSV(int32_t value) const { SetInteger("TotLnSV", value); }
-  int32_t PrLnWAOAof() const { return GetInt32("PrLnWAOAof"); }
-  void SetPrLnWAOAof(int32_t value) const { SetInteger("PrLnWAOAof", value); }
-  int32_t PrLnWaoPma() const { return GetInt32("PrLnWaoPma"); }
-  void SetPrLnWaoPma(int32_t value) const { SetInteger("PrLnWaoPma", value); }
-  int32_t TotPrLnWgaWhk() const { return GetInt32("TotPrLnWgaWhk"); }
-  void SetTotPrLnWgaWhk(int32_t value) const { SetInteger("TotPrLnWgaWhk", value); }
-  int32_t PrLnAWF() const { return GetInt32("PrLnAWF"); }
-  void SetPrLnAWF(int32_t value) const { SetInteger("PrLnAWF", value); }
-  int32_t PrLnUFO() const { return GetInt32("PrLnUFO"); }
-  void SetPrLnUFO(int32_t value) const { SetInteger("PrLnUFO", value); }
-  int32_t TotVergZvw() const { return GetInt32("TotVergZvw"); }
-  void SetTotVergZvw(int32_t value) const { SetInteger("TotVergZvw", value); }
-  int32_t IngLbPh() const { return GetInt32("IngLbPh"); }
-  void SetIngLbPh(int32_t value) const { SetInteger("IngLbPh", value); }
-  int32_t EHPubUitk() const { return GetInt32("EHPubUitk"); }
-  void SetEHPubUitk(int32_t value) const { SetInteger("EHPubUitk", value); }
-  int32_t EHLnBestKar() const { return GetInt32("EHLnBestKar"); }
-  void SetEHLnBestKar(int32_t value) const { SetInteger("EHLnBestKar", value); }
-  int32_t EHSpLn() const { return GetInt32("EHSpLn"); }
-  void SetEHSpLn(int32_t value) const { SetInteger("EHSpLn", value); }
-  int32_t EHLnNat() const { return GetInt32("EHLnNat"); }
-  void SetEHLnNat(int32_t value) const { SetInteger("EHLnNat", value); }
-  int32_t EHFeest() const { return GetInt32("EHFeest"); }
-  void SetEHFeest(int32_t value) const { SetInteger("EHFeest", value); }
-  int32_t EHBmVerg() const { return GetInt32("EHBmVerg"); }
-  void SetEHBmVerg(int32_t value) const { SetInteger("EHBmVerg", value); }
-  int32_t EHGebrAuto() const { return GetInt32("EHGebrAuto"); }
-  void SetEHGebrAuto(int32_t value) const { SetInteger("EHGebrAuto", value); }
-  int32_t EHVUT() const { return GetInt32("EHVUT"); }
-  void SetEHVUT(int32_t value) const { SetInteger("EHVUT", value); }
-  int32_t EhOvsFrfWrkkstrg() const { return GetInt32("EhOvsFrfWrkkstrg"); }
-  void SetEhOvsFrfWrkkstrg(int32_t value) const { SetInteger("EhOvsFrfWrkkstrg", value); }
-  int32_t AVZeev() const { return GetInt32("AVZeev"); }
-  void SetAVZeev(int32_t value) const { SetInteger("AVZeev", value); }
-  int32_t AVOnd() const { return GetInt32("AVOnd"); }
-  void SetAVOnd(int32_t value) const { SetInteger("AVOnd", value); }
-  int32_t VrlAVSO() const { return GetInt32("VrlAVSO"); }
-  void SetVrlAVSO(int32_t value) const { SetInteger("VrlAVSO", value); }
-  int32_t PrWAOAof() const { return GetInt32("PrWAOAof"); }
-  void SetPrWAOAof(int32_t value) const { SetInteger("PrWAOAof", value); }
-  int32_t TotPrWgaWhk() const { return GetInt32("TotPrWgaWhk"); }
-  void SetTotPrWgaWhk(int32_t value) const { SetInteger("TotPrWgaWhk", value); }
-  int32_t PrAWF() const { return GetInt32("PrAWF"); }
-  void SetPrAWF(int32_t value) const { SetInteger("PrAWF", value); }
+  // The children that hold a total of the collective record
+  // (collectief.def). `Wgf` reaches the first sector fund group; a second one
+  // is added with AddChild("Wgf") and viewed as TXMLWgf.
+#define ROVENA_NODE_TOTAL_Sent(place, Element) ROVENA_NODE_TOTAL_Spare(Element)
+#define ROVENA_NODE_TOTAL_NotZero(place, Element) ROVENA_NODE_TOTAL_Spare(Element)
+#define ROVENA_NODE_TOTAL_FundGroups(place, Element) ROVENA_NODE_TOTAL_Spare(Element)
+#define ROVENA_NODE_TOTAL_Spare(Element)                                 \
+  int32_t Element() const { return GetInt32(#Element); }                 \
+  void Set##Element(int32_t value) const { SetInteger(#Element, value); }
+#define ROVENA_NODE_TOTAL_NotSent
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_NODE_TOTAL_##message
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
   TXMLWgf Wgf() const { return Child<TXMLWgf>("Wgf"); }
-  int32_t IngBijdrZvw() const { return GetInt32("IngBijdrZvw"); }
-  void SetIngBijdrZvw(int32_t value) const { SetInteger("IngBijdrZvw", value); }
-  int32_t PkAgh() const { return GetInt32("PkAgh"); }
-  void SetPkAgh(int32_t value) const { SetInteger("PkAgh", value); }
-  int32_t PkNwArbvOudWn() const { return GetInt32("PkNwArbvOudWn"); }
-  void SetPkNwArbvOudWn(int32_t value) const { SetInteger("PkNwArbvOudWn", value); }
-  int32_t PkInDnstOudWn() const { return GetInt32("PkInDnstOudWn"); }
-  void SetPkInDnstOudWn(int32_t value) const { SetInteger("PkInDnstOudWn", value); }
-  int32_t TotTeBet() const { return GetInt32("TotTeBet"); }
-  void SetTotTeBet(int32_t value) const { SetInteger("TotTeBet", value); }
-  int32_t EHSpPr() const { return GetInt32("EHSpPr"); }
-  void SetEHSpPr(int32_t value) const { SetInteger("EHSpPr", value); }
-  int32_t AVArboNP() const { return GetInt32("AVArboNP"); }
-  void SetAVArboNP(int32_t value) const { SetInteger("AVArboNP", value); }
-  int32_t PrUFO() const { return GetInt32("PrUFO"); }
-  void SetPrUFO(int32_t value) const { SetInteger("PrUFO", value); }
 };
 
 // The collective return of the period itself (under `VolledigeAangifte`): the rows of the
