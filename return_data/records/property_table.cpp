@@ -91,16 +91,20 @@ static_assert(IsPermutation(kNominatiefPlaces), "nominatief.def: the stored plac
 
 // The description files are in function-table order; the tables take the
 // declared order.
+template <class Record, size_t n>
+std::array<Property<Record>, n> InDeclaredOrder(const std::array<int, n>& places,
+                                                 const std::array<Property<Record>, n>& rows) {
+  std::array<Property<Record>, n> sorted{};
+  for (size_t i = 0; i < n; ++i) sorted[places[i] - 1] = rows[i];
+  return sorted;
+}
+
 const std::array<Property<N>, kNominatiefPlaces.size()>& NominatiefTable() {
-  static const auto table = [] {
-    std::array<Property<N>, kNominatiefPlaces.size()> sorted{};
-    size_t row = 0;
-#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
-  sorted[kNominatiefPlaces[row++] - 1] = {#field, &N::field};
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) {#field, &N::field},
+  static const auto table = InDeclaredOrder<N>(kNominatiefPlaces, {{
 #include "return_data/records/nominatief.def"
+  }});
 #undef ROVENA_NOMINATIEF
-    return sorted;
-  }();
   return table;
 }
 
@@ -112,15 +116,11 @@ constexpr std::array kCollectiefPlaces = {
 static_assert(IsPermutation(kCollectiefPlaces), "collectief.def: the stored places are not 1..n");
 
 const std::array<Property<C>, kCollectiefPlaces.size()>& CollectiefTable() {
-  static const auto table = [] {
-    std::array<Property<C>, kCollectiefPlaces.size()> sorted{};
-    size_t row = 0;
-#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
-  sorted[kCollectiefPlaces[row++] - 1] = {#field, &C::field};
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) {#field, &C::field},
+  static const auto table = InDeclaredOrder<C>(kCollectiefPlaces, {{
 #include "return_data/records/collectief.def"
+  }});
 #undef ROVENA_COLLECTIEF
-    return sorted;
-  }();
   return table;
 }
 

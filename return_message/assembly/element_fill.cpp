@@ -10,6 +10,19 @@
 namespace tavinor::return_message {
 namespace {
 
+// The children of a description file that have a place in the message, in
+// message order.
+template <class Child, size_t n>
+std::vector<Child> InMessageOrder(const Child (&all)[n]) {
+  std::vector<Child> placed;
+  for (const Child& child : all) {
+    if (child.place != 0) placed.push_back(child);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Child& a, const Child& b) { return a.place < b.place; });
+  return placed;
+}
+
 // A child of CollectieveAangifte that holds a total of the collective record.
 struct CollectiveChild {
   enum When { kAlways, kNotZero, kWithFundGroups };
@@ -46,13 +59,7 @@ const std::vector<CollectiveChild>& CollectiveChildren() {
 #undef ROVENA_CHILD_FundGroups
 #undef ROVENA_CHILD_Spare
 #undef ROVENA_CHILD_NotSent
-    std::vector<CollectiveChild> written;
-    for (const CollectiveChild& child : all) {
-      if (child.place != 0) written.push_back(child);
-    }
-    std::sort(written.begin(), written.end(),
-              [](const auto& a, const auto& b) { return a.place < b.place; });
-    return written;
+    return InMessageOrder(all);
   }();
   return children;
 }
@@ -96,13 +103,7 @@ const std::vector<WerknemergegevensChild>& WerknemergegevensChildren() {
 #undef ROVENA_CHILD_Sent
 #undef ROVENA_CHILD_Spare
 #undef ROVENA_CHILD_NotSent
-    std::vector<WerknemergegevensChild> sent;
-    for (const WerknemergegevensChild& child : all) {
-      if (child.place != 0) sent.push_back(child);
-    }
-    std::stable_sort(sent.begin(), sent.end(),
-                     [](const auto& a, const auto& b) { return a.place < b.place; });
-    return sent;
+    return InMessageOrder(all);
   }();
   return children;
 }
