@@ -13,6 +13,9 @@ install(FILES platform/automation/automation.h platform/automation/interfaces.h
 install(FILES calc_automation/kalvor_interfaces.h DESTINATION ${TAVINOR_HEADER_DIR}/calc_automation)
 install(FILES return_data/automation/rovena_interfaces.h
   DESTINATION ${TAVINOR_HEADER_DIR}/return_data/automation)
+# The description files the Rovena interfaces expand.
+install(FILES return_data/records/nominatief.def return_data/records/collectief.def
+  DESTINATION ${TAVINOR_HEADER_DIR}/return_data/records)
 
 # The Python module; a link beside it lets it find libautomation.so without
 # a library path (one file, so one copy of the library per process).

@@ -7,6 +7,14 @@
 
 using namespace tavinor::automation;
 
+// The row of a property of a description file; a date says so.
+#define ROVENA_MEMBER_PROPERTY(Interface, member, dispid, kind) \
+  Property(#member, dispid, &Interface::get_##member, &Interface::put_##member) ROVENA_MEMBER_MARK_##kind
+#define ROVENA_MEMBER_MARK_Integer
+#define ROVENA_MEMBER_MARK_Cardinal
+#define ROVENA_MEMBER_MARK_Currency
+#define ROVENA_MEMBER_MARK_Date .Date()
+
 const InterfaceDescription& IRovenaXtd::members() {
   static const InterfaceDescription description(
       "IRovenaXtd", IRovenaXtd::iid, "Dispatch interface for Rovena Object",
@@ -97,52 +105,10 @@ const InterfaceDescription& ILACollectief::members() {
   static const InterfaceDescription description(
       "ILACollectief", ILACollectief::iid, "Dispatch interface for LACollectief Object",
       {
-          Property("PkAgh", 1, &ILACollectief::get_PkAgh, &ILACollectief::put_PkAgh),
-          Property("AVArboNP", 2, &ILACollectief::get_AVArboNP, &ILACollectief::put_AVArboNP),
-          Property("AVBetOV", 3, &ILACollectief::get_AVBetOV, &ILACollectief::put_AVBetOV),
-          Property("AVLgdWerkl", 4, &ILACollectief::get_AVLgdWerkl, &ILACollectief::put_AVLgdWerkl),
-          Property("AVOnd", 5, &ILACollectief::get_AVOnd, &ILACollectief::put_AVOnd),
-          Property("AVZeev", 6, &ILACollectief::get_AVZeev, &ILACollectief::put_AVZeev),
-          Property("DatAanvTv", 7, &ILACollectief::get_DatAanvTv, &ILACollectief::put_DatAanvTv).Date(),
-          Property("DatEindTv", 8, &ILACollectief::get_DatEindTv, &ILACollectief::put_DatEindTv).Date(),
-          Property("EHBmVerg", 9, &ILACollectief::get_EHBmVerg, &ILACollectief::put_EHBmVerg),
-          Property("EHFeest", 10, &ILACollectief::get_EHFeest, &ILACollectief::put_EHFeest),
-          Property("EHLnBestKar", 11, &ILACollectief::get_EHLnBestKar, &ILACollectief::put_EHLnBestKar),
-          Property("EHLnNat", 12, &ILACollectief::get_EHLnNat, &ILACollectief::put_EHLnNat),
-          Property("EHPublUitk", 13, &ILACollectief::get_EHPublUitk, &ILACollectief::put_EHPublUitk),
-          Property("EHSpLn", 14, &ILACollectief::get_EHSpLn, &ILACollectief::put_EHSpLn),
-          Property("EHSpPr", 15, &ILACollectief::get_EHSpPr, &ILACollectief::put_EHSpPr),
-          Property("EHVut", 16, &ILACollectief::get_EHVut, &ILACollectief::put_EHVut),
-          Property("IngBijdrZvw", 17, &ILACollectief::get_IngBijdrZvw, &ILACollectief::put_IngBijdrZvw),
-          Property("IngLbPh", 18, &ILACollectief::get_IngLbPh, &ILACollectief::put_IngLbPh),
-          Property("PrAWF", 19, &ILACollectief::get_PrAWF, &ILACollectief::put_PrAWF),
-          Property("PrLnAwf", 20, &ILACollectief::get_PrLnAwf, &ILACollectief::put_PrLnAwf),
-          Property("PrLnUFO", 21, &ILACollectief::get_PrLnUFO, &ILACollectief::put_PrLnUFO),
-          Property("PrLnWaoAof", 22, &ILACollectief::get_PrLnWaoAof, &ILACollectief::put_PrLnWaoAof),
-          Property("PrLnWaoAok", 23, &ILACollectief::get_PrLnWaoAok, &ILACollectief::put_PrLnWaoAok),
-          Property("PrUFO", 24, &ILACollectief::get_PrUFO, &ILACollectief::put_PrUFO),
-          Property("PrWAOAof", 25, &ILACollectief::get_PrWAOAof, &ILACollectief::put_PrWAOAof),
-          Property("PrWAOAok", 26, &ILACollectief::get_PrWAOAok, &ILACollectief::put_PrWAOAok),
-          Property("TotGen", 27, &ILACollectief::get_TotGen, &ILACollectief::put_TotGen),
-          Property("TotLnLbPh", 28, &ILACollectief::get_TotLnLbPh, &ILACollectief::put_TotLnLbPh),
-          Property("TotLnSV", 29, &ILACollectief::get_TotLnSV, &ILACollectief::put_TotLnSV),
-          Property("TotTeBet", 30, &ILACollectief::get_TotTeBet, &ILACollectief::put_TotTeBet),
-          Property("TotVergZvw", 31, &ILACollectief::get_TotVergZvw, &ILACollectief::put_TotVergZvw),
-          Property("VrlAVSO", 32, &ILACollectief::get_VrlAVSO, &ILACollectief::put_VrlAVSO),
-          Property("PeriodeID", 33, &ILACollectief::get_PeriodeID, &ILACollectief::put_PeriodeID),
-          Property("Sect1", 35, &ILACollectief::get_Sect1, &ILACollectief::put_Sect1),
-          Property("Sect2", 36, &ILACollectief::get_Sect2, &ILACollectief::put_Sect2),
-          Property("RisGrp1", 37, &ILACollectief::get_RisGrp1, &ILACollectief::put_RisGrp1),
-          Property("RisGrp2", 38, &ILACollectief::get_RisGrp2, &ILACollectief::put_RisGrp2),
-          Property("PrLnWgf1", 39, &ILACollectief::get_PrLnWgf1, &ILACollectief::put_PrLnWgf1),
-          Property("PrLnWgf2", 40, &ILACollectief::get_PrLnWgf2, &ILACollectief::put_PrLnWgf2),
-          Property("PrWgf1", 41, &ILACollectief::get_PrWgf1, &ILACollectief::put_PrWgf1),
-          Property("PrWgf2", 42, &ILACollectief::get_PrWgf2, &ILACollectief::put_PrWgf2),
-          Property("EhGebrAuto", 34, &ILACollectief::get_EhGebrAuto, &ILACollectief::put_EhGebrAuto),
-          Property("PrLnWaoPma", 201, &ILACollectief::get_PrLnWaoPma, &ILACollectief::put_PrLnWaoPma),
-          Property("PkNwArbvOudWn", 43, &ILACollectief::get_PkNwArbvOudWn, &ILACollectief::put_PkNwArbvOudWn),
-          Property("PkInDnstOudWn", 44, &ILACollectief::get_PkInDnstOudWn, &ILACollectief::put_PkInDnstOudWn),
-          Property("EHOvsFrfWrkkstrg", 202, &ILACollectief::get_EHOvsFrfWrkkstrg, &ILACollectief::put_EHOvsFrfWrkkstrg),
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_MEMBER_PROPERTY(ILACollectief, member, dispid, kind),
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
       });
   return description;
 }
@@ -151,44 +117,10 @@ const InterfaceDescription& ILANominatief::members() {
   static const InterfaceDescription description(
       "ILANominatief", ILANominatief::iid, "Dispatch interface for LANominatief Object",
       {
-          Property("AantSV", 1, &ILANominatief::get_AantSV, &ILANominatief::put_AantSV),
-          Property("AantVerlU", 2, &ILANominatief::get_AantVerlU, &ILANominatief::put_AantVerlU),
-          Property("BijdrZvw", 3, &ILANominatief::get_BijdrZvw, &ILANominatief::put_BijdrZvw),
-          Property("DatAanvTv", 4, &ILANominatief::get_DatAanvTv, &ILANominatief::put_DatAanvTv).Date(),
-          Property("DatEindTv", 5, &ILANominatief::get_DatEindTv, &ILANominatief::put_DatEindTv).Date(),
-          Property("ExtrSal", 6, &ILANominatief::get_ExtrSal, &ILANominatief::put_ExtrSal),
-          Property("IngLbPh", 7, &ILANominatief::get_IngLbPh, &ILANominatief::put_IngLbPh),
-          Property("LnInGld", 8, &ILANominatief::get_LnInGld, &ILANominatief::put_LnInGld),
-          Property("LnLbPh", 9, &ILANominatief::get_LnLbPh, &ILANominatief::put_LnLbPh),
-          Property("LnOwrk", 10, &ILANominatief::get_LnOwrk, &ILANominatief::put_LnOwrk),
-          Property("LnSV", 11, &ILANominatief::get_LnSV, &ILANominatief::put_LnSV),
-          Property("LnTabBB", 12, &ILANominatief::get_LnTabBB, &ILANominatief::put_LnTabBB),
-          Property("OpgRchtExtrSal", 13, &ILANominatief::get_OpgRchtExtrSal, &ILANominatief::put_OpgRchtExtrSal),
-          Property("OpgRchtVakBsl", 14, &ILANominatief::get_OpgRchtVakBsl, &ILANominatief::put_OpgRchtVakBsl),
-          Property("PrAWF", 15, &ILANominatief::get_PrAWF, &ILANominatief::put_PrAWF),
-          Property("PrUFO", 16, &ILANominatief::get_PrUFO, &ILANominatief::put_PrUFO),
-          Property("PrWAOAof", 17, &ILANominatief::get_PrWAOAof, &ILANominatief::put_PrWAOAof),
-          Property("PrWAOAok", 18, &ILANominatief::get_PrWAOAok, &ILANominatief::put_PrWAOAok),
-          Property("PrWgf", 19, &ILANominatief::get_PrWgf, &ILANominatief::put_PrWgf),
-          Property("Reisk", 20, &ILANominatief::get_Reisk, &ILANominatief::put_Reisk),
-          Property("RisGrp", 21, &ILANominatief::get_RisGrp, &ILANominatief::put_RisGrp),
-          Property("Sector", 22, &ILANominatief::get_Sector, &ILANominatief::put_Sector),
-          Property("Vakbsl", 23, &ILANominatief::get_Vakbsl, &ILANominatief::put_Vakbsl),
-          Property("VergZvw", 24, &ILANominatief::get_VergZvw, &ILANominatief::put_VergZvw),
-          Property("VerrArbKrt", 25, &ILANominatief::get_VerrArbKrt, &ILANominatief::put_VerrArbKrt),
-          Property("WrdLn", 26, &ILANominatief::get_WrdLn, &ILANominatief::put_WrdLn),
-          Property("PeriodeID", 27, &ILANominatief::get_PeriodeID, &ILANominatief::put_PeriodeID),
-          Property("WrdPrGebrAut", 28, &ILANominatief::get_WrdPrGebrAut, &ILANominatief::put_WrdPrGebrAut),
-          Property("WrknBijdrAut", 29, &ILANominatief::get_WrknBijdrAut, &ILANominatief::put_WrknBijdrAut),
-          Property("WgBijdrKO", 30, &ILANominatief::get_WgBijdrKO, &ILANominatief::put_WgBijdrKO),
-          Property("LvLpReg", 31, &ILANominatief::get_LvLpReg, &ILANominatief::put_LvLpReg),
-          Property("LvLpRegToeg", 32, &ILANominatief::get_LvLpRegToeg, &ILANominatief::put_LvLpRegToeg),
-          Property("VerstrAanv", 33, &ILANominatief::get_VerstrAanv, &ILANominatief::put_VerstrAanv),
-          Property("PrLnWao", 34, &ILANominatief::get_PrLnWao, &ILANominatief::put_PrLnWao),
-          Property("PrLnWaoWga", 35, &ILANominatief::get_PrLnWaoWga, &ILANominatief::put_PrLnWaoWga),
-          Property("PrLnWwAwf", 36, &ILANominatief::get_PrLnWwAwf, &ILANominatief::put_PrLnWwAwf),
-          Property("PrLnUFO", 37, &ILANominatief::get_PrLnUFO, &ILANominatief::put_PrLnUFO),
-          Property("PrLnPrSectFnds", 38, &ILANominatief::get_PrLnPrSectFnds, &ILANominatief::put_PrLnPrSectFnds),
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_MEMBER_PROPERTY(ILANominatief, member, dispid, kind),
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
       });
   return description;
 }

@@ -2,6 +2,8 @@
 // Rovena's automation interfaces: what a C++ client includes to fill a wage
 // tax return through the virtual table. Every interface is dual; its
 // functions stand in function-table order (a property's get before its put).
+// The members of ILANominatief and ILACollectief come from
+// return_data/records/nominatief.def and collectief.def.
 // The member tables that give the names and dispids are in
 // member_tables.cpp.
 
@@ -22,182 +24,34 @@ inline constexpr GUID kLANominatiefClassId =
 
 }  // namespace tavinor::rovena
 
+// The automation type of each kind of field in a description file
+// (return_data/records/*.def).
+#define ROVENA_AUTOMATION_TYPE_Integer int32_t
+#define ROVENA_AUTOMATION_TYPE_Cardinal int32_t
+#define ROVENA_AUTOMATION_TYPE_Currency CY
+#define ROVENA_AUTOMATION_TYPE_Date DATE
+
+// A property's two functions, get before put.
+#define ROVENA_INTERFACE_PROPERTY(member, kind)                             \
+  virtual HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) = 0;  \
+  virtual HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) = 0;
+
 // One employee in one period; amounts are Currency.
 struct ILANominatief : IDispatch {
   AUTOMATION_INTERFACE("{6B2A49D2-4DFA-4543-9041-921A81FB5B43}")
-  virtual HRESULT get_AantSV(int32_t* value) = 0;
-  virtual HRESULT put_AantSV(int32_t value) = 0;
-  virtual HRESULT get_AantVerlU(int32_t* value) = 0;
-  virtual HRESULT put_AantVerlU(int32_t value) = 0;
-  virtual HRESULT get_BijdrZvw(CY* value) = 0;
-  virtual HRESULT put_BijdrZvw(CY value) = 0;
-  virtual HRESULT get_DatAanvTv(DATE* value) = 0;
-  virtual HRESULT put_DatAanvTv(DATE value) = 0;
-  virtual HRESULT get_DatEindTv(DATE* value) = 0;
-  virtual HRESULT put_DatEindTv(DATE value) = 0;
-  virtual HRESULT get_ExtrSal(CY* value) = 0;
-  virtual HRESULT put_ExtrSal(CY value) = 0;
-  virtual HRESULT get_IngLbPh(CY* value) = 0;
-  virtual HRESULT put_IngLbPh(CY value) = 0;
-  virtual HRESULT get_LnInGld(CY* value) = 0;
-  virtual HRESULT put_LnInGld(CY value) = 0;
-  virtual HRESULT get_LnLbPh(CY* value) = 0;
-  virtual HRESULT put_LnLbPh(CY value) = 0;
-  virtual HRESULT get_LnOwrk(CY* value) = 0;
-  virtual HRESULT put_LnOwrk(CY value) = 0;
-  virtual HRESULT get_LnSV(CY* value) = 0;
-  virtual HRESULT put_LnSV(CY value) = 0;
-  virtual HRESULT get_LnTabBB(CY* value) = 0;
-  virtual HRESULT put_LnTabBB(CY value) = 0;
-  virtual HRESULT get_OpgRchtExtrSal(CY* value) = 0;
-  virtual HRESULT put_OpgRchtExtrSal(CY value) = 0;
-  virtual HRESULT get_OpgRchtVakBsl(CY* value) = 0;
-  virtual HRESULT put_OpgRchtVakBsl(CY value) = 0;
-  virtual HRESULT get_PrAWF(CY* value) = 0;
-  virtual HRESULT put_PrAWF(CY value) = 0;
-  virtual HRESULT get_PrUFO(CY* value) = 0;
-  virtual HRESULT put_PrUFO(CY value) = 0;
-  virtual HRESULT get_PrWAOAof(CY* value) = 0;
-  virtual HRESULT put_PrWAOAof(CY value) = 0;
-  virtual HRESULT get_PrWAOAok(CY* value) = 0;
-  virtual HRESULT put_PrWAOAok(CY value) = 0;
-  virtual HRESULT get_PrWgf(CY* value) = 0;
-  virtual HRESULT put_PrWgf(CY value) = 0;
-  virtual HRESULT get_Reisk(CY* value) = 0;
-  virtual HRESULT put_Reisk(CY value) = 0;
-  virtual HRESULT get_RisGrp(int32_t* value) = 0;
-  virtual HRESULT put_RisGrp(int32_t value) = 0;
-  virtual HRESULT get_Sector(int32_t* value) = 0;
-  virtual HRESULT put_Sector(int32_t value) = 0;
-  virtual HRESULT get_Vakbsl(CY* value) = 0;
-  virtual HRESULT put_Vakbsl(CY value) = 0;
-  virtual HRESULT get_VergZvw(CY* value) = 0;
-  virtual HRESULT put_VergZvw(CY value) = 0;
-  virtual HRESULT get_VerrArbKrt(CY* value) = 0;
-  virtual HRESULT put_VerrArbKrt(CY value) = 0;
-  virtual HRESULT get_WrdLn(CY* value) = 0;
-  virtual HRESULT put_WrdLn(CY value) = 0;
-  virtual HRESULT get_PeriodeID(int32_t* value) = 0;
-  virtual HRESULT put_PeriodeID(int32_t value) = 0;
-  virtual HRESULT get_WrdPrGebrAut(CY* value) = 0;
-  virtual HRESULT put_WrdPrGebrAut(CY value) = 0;
-  virtual HRESULT get_WrknBijdrAut(CY* value) = 0;
-  virtual HRESULT put_WrknBijdrAut(CY value) = 0;
-  virtual HRESULT get_WgBijdrKO(CY* value) = 0;
-  virtual HRESULT put_WgBijdrKO(CY value) = 0;
-  virtual HRESULT get_LvLpReg(CY* value) = 0;
-  virtual HRESULT put_LvLpReg(CY value) = 0;
-  virtual HRESULT get_LvLpRegToeg(CY* value) = 0;
-  virtual HRESULT put_LvLpRegToeg(CY value) = 0;
-  virtual HRESULT get_VerstrAanv(CY* value) = 0;
-  virtual HRESULT put_VerstrAanv(CY value) = 0;
-  virtual HRESULT get_PrLnWao(CY* value) = 0;
-  virtual HRESULT put_PrLnWao(CY value) = 0;
-  virtual HRESULT get_PrLnWaoWga(CY* value) = 0;
-  virtual HRESULT put_PrLnWaoWga(CY value) = 0;
-  virtual HRESULT get_PrLnWwAwf(CY* value) = 0;
-  virtual HRESULT put_PrLnWwAwf(CY value) = 0;
-  virtual HRESULT get_PrLnUFO(CY* value) = 0;
-  virtual HRESULT put_PrLnUFO(CY value) = 0;
-  virtual HRESULT get_PrLnPrSectFnds(CY* value) = 0;
-  virtual HRESULT put_PrLnPrSectFnds(CY value) = 0;
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_INTERFACE_PROPERTY(member, kind)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
 };
 
 // The employer's totals for one period, in whole euros.
 struct ILACollectief : IDispatch {
   AUTOMATION_INTERFACE("{CD931AA4-561F-48D5-B481-4C47BC242B17}")
-  virtual HRESULT get_PkAgh(int32_t* value) = 0;
-  virtual HRESULT put_PkAgh(int32_t value) = 0;
-  virtual HRESULT get_AVArboNP(int32_t* value) = 0;
-  virtual HRESULT put_AVArboNP(int32_t value) = 0;
-  virtual HRESULT get_AVBetOV(int32_t* value) = 0;
-  virtual HRESULT put_AVBetOV(int32_t value) = 0;
-  virtual HRESULT get_AVLgdWerkl(int32_t* value) = 0;
-  virtual HRESULT put_AVLgdWerkl(int32_t value) = 0;
-  virtual HRESULT get_AVOnd(int32_t* value) = 0;
-  virtual HRESULT put_AVOnd(int32_t value) = 0;
-  virtual HRESULT get_AVZeev(int32_t* value) = 0;
-  virtual HRESULT put_AVZeev(int32_t value) = 0;
-  virtual HRESULT get_DatAanvTv(DATE* value) = 0;
-  virtual HRESULT put_DatAanvTv(DATE value) = 0;
-  virtual HRESULT get_DatEindTv(DATE* value) = 0;
-  virtual HRESULT put_DatEindTv(DATE value) = 0;
-  virtual HRESULT get_EHBmVerg(int32_t* value) = 0;
-  virtual HRESULT put_EHBmVerg(int32_t value) = 0;
-  virtual HRESULT get_EHFeest(int32_t* value) = 0;
-  virtual HRESULT put_EHFeest(int32_t value) = 0;
-  virtual HRESULT get_EHLnBestKar(int32_t* value) = 0;
-  virtual HRESULT put_EHLnBestKar(int32_t value) = 0;
-  virtual HRESULT get_EHLnNat(int32_t* value) = 0;
-  virtual HRESULT put_EHLnNat(int32_t value) = 0;
-  virtual HRESULT get_EHPublUitk(int32_t* value) = 0;
-  virtual HRESULT put_EHPublUitk(int32_t value) = 0;
-  virtual HRESULT get_EHSpLn(int32_t* value) = 0;
-  virtual HRESULT put_EHSpLn(int32_t value) = 0;
-  virtual HRESULT get_EHSpPr(int32_t* value) = 0;
-  virtual HRESULT put_EHSpPr(int32_t value) = 0;
-  virtual HRESULT get_EHVut(int32_t* value) = 0;
-  virtual HRESULT put_EHVut(int32_t value) = 0;
-  virtual HRESULT get_IngBijdrZvw(int32_t* value) = 0;
-  virtual HRESULT put_IngBijdrZvw(int32_t value) = 0;
-  virtual HRESULT get_IngLbPh(int32_t* value) = 0;
-  virtual HRESULT put_IngLbPh(int32_t value) = 0;
-  virtual HRESULT get_PrAWF(int32_t* value) = 0;
-  virtual HRESULT put_PrAWF(int32_t value) = 0;
-  virtual HRESULT get_PrLnAwf(int32_t* value) = 0;
-  virtual HRESULT put_PrLnAwf(int32_t value) = 0;
-  virtual HRESULT get_PrLnUFO(int32_t* value) = 0;
-  virtual HRESULT put_PrLnUFO(int32_t value) = 0;
-  virtual HRESULT get_PrLnWaoAof(int32_t* value) = 0;
-  virtual HRESULT put_PrLnWaoAof(int32_t value) = 0;
-  virtual HRESULT get_PrLnWaoAok(int32_t* value) = 0;
-  virtual HRESULT put_PrLnWaoAok(int32_t value) = 0;
-  virtual HRESULT get_PrUFO(int32_t* value) = 0;
-  virtual HRESULT put_PrUFO(int32_t value) = 0;
-  virtual HRESULT get_PrWAOAof(int32_t* value) = 0;
-  virtual HRESULT put_PrWAOAof(int32_t value) = 0;
-  virtual HRESULT get_PrWAOAok(int32_t* value) = 0;
-  virtual HRESULT put_PrWAOAok(int32_t value) = 0;
-  virtual HRESULT get_TotGen(int32_t* value) = 0;
-  virtual HRESULT put_TotGen(int32_t value) = 0;
-  virtual HRESULT get_TotLnLbPh(int32_t* value) = 0;
-  virtual HRESULT put_TotLnLbPh(int32_t value) = 0;
-  virtual HRESULT get_TotLnSV(int32_t* value) = 0;
-  virtual HRESULT put_TotLnSV(int32_t value) = 0;
-  virtual HRESULT get_TotTeBet(int32_t* value) = 0;
-  virtual HRESULT put_TotTeBet(int32_t value) = 0;
-  virtual HRESULT get_TotVergZvw(int32_t* value) = 0;
-  virtual HRESULT put_TotVergZvw(int32_t value) = 0;
-  virtual HRESULT get_VrlAVSO(int32_t* value) = 0;
-  virtual HRESULT put_VrlAVSO(int32_t value) = 0;
-  virtual HRESULT get_PeriodeID(int32_t* value) = 0;
-  virtual HRESULT put_PeriodeID(int32_t value) = 0;
-  virtual HRESULT get_Sect1(int32_t* value) = 0;
-  virtual HRESULT put_Sect1(int32_t value) = 0;
-  virtual HRESULT get_Sect2(int32_t* value) = 0;
-  virtual HRESULT put_Sect2(int32_t value) = 0;
-  virtual HRESULT get_RisGrp1(int32_t* value) = 0;
-  virtual HRESULT put_RisGrp1(int32_t value) = 0;
-  virtual HRESULT get_RisGrp2(int32_t* value) = 0;
-  virtual HRESULT put_RisGrp2(int32_t value) = 0;
-  virtual HRESULT get_PrLnWgf1(int32_t* value) = 0;
-  virtual HRESULT put_PrLnWgf1(int32_t value) = 0;
-  virtual HRESULT get_PrLnWgf2(int32_t* value) = 0;
-  virtual HRESULT put_PrLnWgf2(int32_t value) = 0;
-  virtual HRESULT get_PrWgf1(int32_t* value) = 0;
-  virtual HRESULT put_PrWgf1(int32_t value) = 0;
-  virtual HRESULT get_PrWgf2(int32_t* value) = 0;
-  virtual HRESULT put_PrWgf2(int32_t value) = 0;
-  virtual HRESULT get_EhGebrAuto(int32_t* value) = 0;
-  virtual HRESULT put_EhGebrAuto(int32_t value) = 0;
-  virtual HRESULT get_PrLnWaoPma(int32_t* value) = 0;
-  virtual HRESULT put_PrLnWaoPma(int32_t value) = 0;
-  virtual HRESULT get_PkNwArbvOudWn(int32_t* value) = 0;
-  virtual HRESULT put_PkNwArbvOudWn(int32_t value) = 0;
-  virtual HRESULT get_PkInDnstOudWn(int32_t* value) = 0;
-  virtual HRESULT put_PkInDnstOudWn(int32_t value) = 0;
-  virtual HRESULT get_EHOvsFrfWrkkstrg(int32_t* value) = 0;
-  virtual HRESULT put_EHOvsFrfWrkkstrg(int32_t value) = 0;
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_INTERFACE_PROPERTY(member, kind)
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
 };
 
 // One employee; AddNominatief adds the data of one period.

@@ -115,6 +115,20 @@ class RecordObject : public automation::ServerObject<Derived, Interface, More...
   std::shared_ptr<Record> record_;
 };
 
+// The get and put of a field of a description file (return_data/records/*.def):
+// the put of a date logs the tag, the field and the date.
+#define ROVENA_WRAPPERS(Record, tag, member, field, kind)                                     \
+  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override {                       \
+    return Get(value, &Record::field);                                                        \
+  }                                                                                           \
+  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override {                        \
+    return ROVENA_PUT_##kind(Record, tag, field);                                             \
+  }
+#define ROVENA_PUT_Integer(Record, tag, field) Put(value, &Record::field)
+#define ROVENA_PUT_Cardinal(Record, tag, field) Put(value, &Record::field)
+#define ROVENA_PUT_Currency(Record, tag, field) Put(value, &Record::field)
+#define ROVENA_PUT_Date(Record, tag, field) PutDateLogged(value, &Record::field, tag #field ": ")
+
 class TLANominatief final : public RecordObject<TLANominatief, ILANominatief, TLA_Nominatief> {
  public:
   static constexpr const char* kProgId = "Rovena.LANominatief";
@@ -125,82 +139,10 @@ class TLANominatief final : public RecordObject<TLANominatief, ILANominatief, TL
   TLANominatief() : RecordObject(nullptr) {}
   explicit TLANominatief(std::shared_ptr<TLA_Nominatief> record) : RecordObject(std::move(record)) {}
 
-  HRESULT get_AantSV(int32_t* value) override { return Get(value, &TLA_Nominatief::AantSV); }
-  HRESULT put_AantSV(int32_t value) override { return Put(value, &TLA_Nominatief::AantSV); }
-  HRESULT get_AantVerlU(int32_t* value) override { return Get(value, &TLA_Nominatief::AantVerlU); }
-  HRESULT put_AantVerlU(int32_t value) override { return Put(value, &TLA_Nominatief::AantVerlU); }
-  HRESULT get_BijdrZvw(CY* value) override { return Get(value, &TLA_Nominatief::BijdrZvw); }
-  HRESULT put_BijdrZvw(CY value) override { return Put(value, &TLA_Nominatief::BijdrZvw); }
-  HRESULT get_DatAanvTv(DATE* value) override { return Get(value, &TLA_Nominatief::DatAanvTv); }
-  HRESULT put_DatAanvTv(DATE value) override { return PutDateLogged(value, &TLA_Nominatief::DatAanvTv, "[N] DatAanvTv: "); }
-  HRESULT get_DatEindTv(DATE* value) override { return Get(value, &TLA_Nominatief::DatEindTv); }
-  HRESULT put_DatEindTv(DATE value) override { return PutDateLogged(value, &TLA_Nominatief::DatEindTv, "[N] DatEindTv: "); }
-  HRESULT get_ExtrSal(CY* value) override { return Get(value, &TLA_Nominatief::ExtrSal); }
-  HRESULT put_ExtrSal(CY value) override { return Put(value, &TLA_Nominatief::ExtrSal); }
-  HRESULT get_IngLbPh(CY* value) override { return Get(value, &TLA_Nominatief::IngLbPh); }
-  HRESULT put_IngLbPh(CY value) override { return Put(value, &TLA_Nominatief::IngLbPh); }
-  HRESULT get_LnInGld(CY* value) override { return Get(value, &TLA_Nominatief::LnInGld); }
-  HRESULT put_LnInGld(CY value) override { return Put(value, &TLA_Nominatief::LnInGld); }
-  HRESULT get_LnLbPh(CY* value) override { return Get(value, &TLA_Nominatief::LnLbPh); }
-  HRESULT put_LnLbPh(CY value) override { return Put(value, &TLA_Nominatief::LnLbPh); }
-  HRESULT get_LnOwrk(CY* value) override { return Get(value, &TLA_Nominatief::LnOwrk); }
-  HRESULT put_LnOwrk(CY value) override { return Put(value, &TLA_Nominatief::LnOwrk); }
-  HRESULT get_LnSV(CY* value) override { return Get(value, &TLA_Nominatief::LnSV); }
-  HRESULT put_LnSV(CY value) override { return Put(value, &TLA_Nominatief::LnSV); }
-  HRESULT get_LnTabBB(CY* value) override { return Get(value, &TLA_Nominatief::LnTabBB); }
-  HRESULT put_LnTabBB(CY value) override { return Put(value, &TLA_Nominatief::LnTabBB); }
-  HRESULT get_OpgRchtExtrSal(CY* value) override { return Get(value, &TLA_Nominatief::OpgRchtExtrSal); }
-  HRESULT put_OpgRchtExtrSal(CY value) override { return Put(value, &TLA_Nominatief::OpgRchtExtrSal); }
-  HRESULT get_OpgRchtVakBsl(CY* value) override { return Get(value, &TLA_Nominatief::OpgRchtVakBsl); }
-  HRESULT put_OpgRchtVakBsl(CY value) override { return Put(value, &TLA_Nominatief::OpgRchtVakBsl); }
-  HRESULT get_PrAWF(CY* value) override { return Get(value, &TLA_Nominatief::PrAWF); }
-  HRESULT put_PrAWF(CY value) override { return Put(value, &TLA_Nominatief::PrAWF); }
-  HRESULT get_PrUFO(CY* value) override { return Get(value, &TLA_Nominatief::prUFO); }
-  HRESULT put_PrUFO(CY value) override { return Put(value, &TLA_Nominatief::prUFO); }
-  HRESULT get_PrWAOAof(CY* value) override { return Get(value, &TLA_Nominatief::PrWAOAof); }
-  HRESULT put_PrWAOAof(CY value) override { return Put(value, &TLA_Nominatief::PrWAOAof); }
-  HRESULT get_PrWAOAok(CY* value) override { return Get(value, &TLA_Nominatief::PrWAOAok); }
-  HRESULT put_PrWAOAok(CY value) override { return Put(value, &TLA_Nominatief::PrWAOAok); }
-  HRESULT get_PrWgf(CY* value) override { return Get(value, &TLA_Nominatief::PrWgf); }
-  HRESULT put_PrWgf(CY value) override { return Put(value, &TLA_Nominatief::PrWgf); }
-  HRESULT get_Reisk(CY* value) override { return Get(value, &TLA_Nominatief::Reisk); }
-  HRESULT put_Reisk(CY value) override { return Put(value, &TLA_Nominatief::Reisk); }
-  HRESULT get_RisGrp(int32_t* value) override { return Get(value, &TLA_Nominatief::RisGrp); }
-  HRESULT put_RisGrp(int32_t value) override { return Put(value, &TLA_Nominatief::RisGrp); }
-  HRESULT get_Sector(int32_t* value) override { return Get(value, &TLA_Nominatief::Sector); }
-  HRESULT put_Sector(int32_t value) override { return Put(value, &TLA_Nominatief::Sector); }
-  HRESULT get_Vakbsl(CY* value) override { return Get(value, &TLA_Nominatief::VakBsl); }
-  HRESULT put_Vakbsl(CY value) override { return Put(value, &TLA_Nominatief::VakBsl); }
-  HRESULT get_VergZvw(CY* value) override { return Get(value, &TLA_Nominatief::VergZvw); }
-  HRESULT put_VergZvw(CY value) override { return Put(value, &TLA_Nominatief::VergZvw); }
-  HRESULT get_VerrArbKrt(CY* value) override { return Get(value, &TLA_Nominatief::VerrArbKrt); }
-  HRESULT put_VerrArbKrt(CY value) override { return Put(value, &TLA_Nominatief::VerrArbKrt); }
-  HRESULT get_WrdLn(CY* value) override { return Get(value, &TLA_Nominatief::WrdLn); }
-  HRESULT put_WrdLn(CY value) override { return Put(value, &TLA_Nominatief::WrdLn); }
-  HRESULT get_PeriodeID(int32_t* value) override { return Get(value, &TLA_Nominatief::PeriodeID); }
-  HRESULT put_PeriodeID(int32_t value) override { return Put(value, &TLA_Nominatief::PeriodeID); }
-  HRESULT get_WrdPrGebrAut(CY* value) override { return Get(value, &TLA_Nominatief::WrdPrGebrAut); }
-  HRESULT put_WrdPrGebrAut(CY value) override { return Put(value, &TLA_Nominatief::WrdPrGebrAut); }
-  HRESULT get_WrknBijdrAut(CY* value) override { return Get(value, &TLA_Nominatief::WrknBijdrAut); }
-  HRESULT put_WrknBijdrAut(CY value) override { return Put(value, &TLA_Nominatief::WrknBijdrAut); }
-  HRESULT get_WgBijdrKO(CY* value) override { return Get(value, &TLA_Nominatief::WgBijdrKO); }
-  HRESULT put_WgBijdrKO(CY value) override { return Put(value, &TLA_Nominatief::WgBijdrKO); }
-  HRESULT get_LvLpReg(CY* value) override { return Get(value, &TLA_Nominatief::LvLpReg); }
-  HRESULT put_LvLpReg(CY value) override { return Put(value, &TLA_Nominatief::LvLpReg); }
-  HRESULT get_LvLpRegToeg(CY* value) override { return Get(value, &TLA_Nominatief::LvLpRegToeg); }
-  HRESULT put_LvLpRegToeg(CY value) override { return Put(value, &TLA_Nominatief::LvLpRegToeg); }
-  HRESULT get_VerstrAanv(CY* value) override { return Get(value, &TLA_Nominatief::VerstrAanv); }
-  HRESULT put_VerstrAanv(CY value) override { return Put(value, &TLA_Nominatief::VerstrAanv); }
-  HRESULT get_PrLnWao(CY* value) override { return Get(value, &TLA_Nominatief::PrLnWao); }
-  HRESULT put_PrLnWao(CY value) override { return Put(value, &TLA_Nominatief::PrLnWao); }
-  HRESULT get_PrLnWaoWga(CY* value) override { return Get(value, &TLA_Nominatief::PrLnWaoWga); }
-  HRESULT put_PrLnWaoWga(CY value) override { return Put(value, &TLA_Nominatief::PrLnWaoWga); }
-  HRESULT get_PrLnWwAwf(CY* value) override { return Get(value, &TLA_Nominatief::PrLnWwAwf); }
-  HRESULT put_PrLnWwAwf(CY value) override { return Put(value, &TLA_Nominatief::PrLnWwAwf); }
-  HRESULT get_PrLnUFO(CY* value) override { return Get(value, &TLA_Nominatief::PrLnUfo); }
-  HRESULT put_PrLnUFO(CY value) override { return Put(value, &TLA_Nominatief::PrLnUfo); }
-  HRESULT get_PrLnPrSectFnds(CY* value) override { return Get(value, &TLA_Nominatief::PrLnPrSectFnds); }
-  HRESULT put_PrLnPrSectFnds(CY value) override { return Put(value, &TLA_Nominatief::PrLnPrSectFnds); }
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_WRAPPERS(TLA_Nominatief, "[N] ", member, field, kind)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
 };
 
 class TLACollectief final : public RecordObject<TLACollectief, ILACollectief, TLA_Collectief> {
@@ -212,98 +154,10 @@ class TLACollectief final : public RecordObject<TLACollectief, ILACollectief, TL
   TLACollectief() : RecordObject(std::make_shared<TLA_Collectief>()) {}
   explicit TLACollectief(std::shared_ptr<TLA_Collectief> record) : RecordObject(std::move(record)) {}
 
-  HRESULT get_PkAgh(int32_t* value) override { return Get(value, &TLA_Collectief::PkAgh); }
-  HRESULT put_PkAgh(int32_t value) override { return Put(value, &TLA_Collectief::PkAgh); }
-  HRESULT get_AVArboNP(int32_t* value) override { return Get(value, &TLA_Collectief::AVArboNP); }
-  HRESULT put_AVArboNP(int32_t value) override { return Put(value, &TLA_Collectief::AVArboNP); }
-  HRESULT get_AVBetOV(int32_t* value) override { return Get(value, &TLA_Collectief::AVBetOV); }
-  HRESULT put_AVBetOV(int32_t value) override { return Put(value, &TLA_Collectief::AVBetOV); }
-  HRESULT get_AVLgdWerkl(int32_t* value) override { return Get(value, &TLA_Collectief::AVLgdWerkl); }
-  HRESULT put_AVLgdWerkl(int32_t value) override { return Put(value, &TLA_Collectief::AVLgdWerkl); }
-  HRESULT get_AVOnd(int32_t* value) override { return Get(value, &TLA_Collectief::AVOnd); }
-  HRESULT put_AVOnd(int32_t value) override { return Put(value, &TLA_Collectief::AVOnd); }
-  HRESULT get_AVZeev(int32_t* value) override { return Get(value, &TLA_Collectief::AVZeev); }
-  HRESULT put_AVZeev(int32_t value) override { return Put(value, &TLA_Collectief::AVZeev); }
-  HRESULT get_DatAanvTv(DATE* value) override { return Get(value, &TLA_Collectief::DatAanvTv); }
-  HRESULT put_DatAanvTv(DATE value) override { return PutDateLogged(value, &TLA_Collectief::DatAanvTv, "[C] DatAanvTv: "); }
-  HRESULT get_DatEindTv(DATE* value) override { return Get(value, &TLA_Collectief::DatEindTv); }
-  HRESULT put_DatEindTv(DATE value) override { return PutDateLogged(value, &TLA_Collectief::DatEindTv, "[C] DatEindTv: "); }
-  HRESULT get_EHBmVerg(int32_t* value) override { return Get(value, &TLA_Collectief::EHBmVerg); }
-  HRESULT put_EHBmVerg(int32_t value) override { return Put(value, &TLA_Collectief::EHBmVerg); }
-  HRESULT get_EHFeest(int32_t* value) override { return Get(value, &TLA_Collectief::EHFeest); }
-  HRESULT put_EHFeest(int32_t value) override { return Put(value, &TLA_Collectief::EHFeest); }
-  HRESULT get_EHLnBestKar(int32_t* value) override { return Get(value, &TLA_Collectief::EHLnBestKar); }
-  HRESULT put_EHLnBestKar(int32_t value) override { return Put(value, &TLA_Collectief::EHLnBestKar); }
-  HRESULT get_EHLnNat(int32_t* value) override { return Get(value, &TLA_Collectief::EHLnNat); }
-  HRESULT put_EHLnNat(int32_t value) override { return Put(value, &TLA_Collectief::EHLnNat); }
-  HRESULT get_EHPublUitk(int32_t* value) override { return Get(value, &TLA_Collectief::EHPubUitk); }
-  HRESULT put_EHPublUitk(int32_t value) override { return Put(value, &TLA_Collectief::EHPubUitk); }
-  HRESULT get_EHSpLn(int32_t* value) override { return Get(value, &TLA_Collectief::EHSpLn); }
-  HRESULT put_EHSpLn(int32_t value) override { return Put(value, &TLA_Collectief::EHSpLn); }
-  HRESULT get_EHSpPr(int32_t* value) override { return Get(value, &TLA_Collectief::EHSpPr); }
-  HRESULT put_EHSpPr(int32_t value) override { return Put(value, &TLA_Collectief::EHSpPr); }
-  HRESULT get_EHVut(int32_t* value) override { return Get(value, &TLA_Collectief::EHVUT); }
-  HRESULT put_EHVut(int32_t value) override { return Put(value, &TLA_Collectief::EHVUT); }
-  HRESULT get_IngBijdrZvw(int32_t* value) override { return Get(value, &TLA_Collectief::IngBijdrZvw); }
-  HRESULT put_IngBijdrZvw(int32_t value) override { return Put(value, &TLA_Collectief::IngBijdrZvw); }
-  HRESULT get_IngLbPh(int32_t* value) override { return Get(value, &TLA_Collectief::IngLbPh); }
-  HRESULT put_IngLbPh(int32_t value) override { return Put(value, &TLA_Collectief::IngLbPh); }
-  HRESULT get_PrAWF(int32_t* value) override { return Get(value, &TLA_Collectief::PrAWF); }
-  HRESULT put_PrAWF(int32_t value) override { return Put(value, &TLA_Collectief::PrAWF); }
-  HRESULT get_PrLnAwf(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnAWF); }
-  HRESULT put_PrLnAwf(int32_t value) override { return Put(value, &TLA_Collectief::PrLnAWF); }
-  HRESULT get_PrLnUFO(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnUFO); }
-  HRESULT put_PrLnUFO(int32_t value) override { return Put(value, &TLA_Collectief::PrLnUFO); }
-  HRESULT get_PrLnWaoAof(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWAOAof); }
-  HRESULT put_PrLnWaoAof(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWAOAof); }
-  HRESULT get_PrLnWaoAok(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWAOAok); }
-  HRESULT put_PrLnWaoAok(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWAOAok); }
-  HRESULT get_PrUFO(int32_t* value) override { return Get(value, &TLA_Collectief::PrUFO); }
-  HRESULT put_PrUFO(int32_t value) override { return Put(value, &TLA_Collectief::PrUFO); }
-  HRESULT get_PrWAOAof(int32_t* value) override { return Get(value, &TLA_Collectief::PrWAOAof); }
-  HRESULT put_PrWAOAof(int32_t value) override { return Put(value, &TLA_Collectief::PrWAOAof); }
-  HRESULT get_PrWAOAok(int32_t* value) override { return Get(value, &TLA_Collectief::PrWAOAok); }
-  HRESULT put_PrWAOAok(int32_t value) override { return Put(value, &TLA_Collectief::PrWAOAok); }
-  HRESULT get_TotGen(int32_t* value) override { return Get(value, &TLA_Collectief::TotGen); }
-  HRESULT put_TotGen(int32_t value) override { return Put(value, &TLA_Collectief::TotGen); }
-  HRESULT get_TotLnLbPh(int32_t* value) override { return Get(value, &TLA_Collectief::TotLnLbPh); }
-  HRESULT put_TotLnLbPh(int32_t value) override { return Put(value, &TLA_Collectief::TotLnLbPh); }
-  HRESULT get_TotLnSV(int32_t* value) override { return Get(value, &TLA_Collectief::TotLnSV); }
-  HRESULT put_TotLnSV(int32_t value) override { return Put(value, &TLA_Collectief::TotLnSV); }
-  HRESULT get_TotTeBet(int32_t* value) override { return Get(value, &TLA_Collectief::TotTeBet); }
-  HRESULT put_TotTeBet(int32_t value) override { return Put(value, &TLA_Collectief::TotTeBet); }
-  HRESULT get_TotVergZvw(int32_t* value) override { return Get(value, &TLA_Collectief::TotVergZvw); }
-  HRESULT put_TotVergZvw(int32_t value) override { return Put(value, &TLA_Collectief::TotVergZvw); }
-  HRESULT get_VrlAVSO(int32_t* value) override { return Get(value, &TLA_Collectief::VrlAVSO); }
-  HRESULT put_VrlAVSO(int32_t value) override { return Put(value, &TLA_Collectief::VrlAVSO); }
-  HRESULT get_PeriodeID(int32_t* value) override { return Get(value, &TLA_Collectief::PeriodeID); }
-  HRESULT put_PeriodeID(int32_t value) override { return Put(value, &TLA_Collectief::PeriodeID); }
-  HRESULT get_Sect1(int32_t* value) override { return Get(value, &TLA_Collectief::Sect1); }
-  HRESULT put_Sect1(int32_t value) override { return Put(value, &TLA_Collectief::Sect1); }
-  HRESULT get_Sect2(int32_t* value) override { return Get(value, &TLA_Collectief::Sect2); }
-  HRESULT put_Sect2(int32_t value) override { return Put(value, &TLA_Collectief::Sect2); }
-  HRESULT get_RisGrp1(int32_t* value) override { return Get(value, &TLA_Collectief::RisGrp1); }
-  HRESULT put_RisGrp1(int32_t value) override { return Put(value, &TLA_Collectief::RisGrp1); }
-  HRESULT get_RisGrp2(int32_t* value) override { return Get(value, &TLA_Collectief::RisGrp2); }
-  HRESULT put_RisGrp2(int32_t value) override { return Put(value, &TLA_Collectief::RisGrp2); }
-  HRESULT get_PrLnWgf1(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWgf1); }
-  HRESULT put_PrLnWgf1(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWgf1); }
-  HRESULT get_PrLnWgf2(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWgf2); }
-  HRESULT put_PrLnWgf2(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWgf2); }
-  HRESULT get_PrWgf1(int32_t* value) override { return Get(value, &TLA_Collectief::PrWgf1); }
-  HRESULT put_PrWgf1(int32_t value) override { return Put(value, &TLA_Collectief::PrWgf1); }
-  HRESULT get_PrWgf2(int32_t* value) override { return Get(value, &TLA_Collectief::PrWgf2); }
-  HRESULT put_PrWgf2(int32_t value) override { return Put(value, &TLA_Collectief::PrWgf2); }
-  HRESULT get_EhGebrAuto(int32_t* value) override { return Get(value, &TLA_Collectief::EHGebrAuto); }
-  HRESULT put_EhGebrAuto(int32_t value) override { return Put(value, &TLA_Collectief::EHGebrAuto); }
-  HRESULT get_PrLnWaoPma(int32_t* value) override { return Get(value, &TLA_Collectief::PrLnWaoPma); }
-  HRESULT put_PrLnWaoPma(int32_t value) override { return Put(value, &TLA_Collectief::PrLnWaoPma); }
-  HRESULT get_PkNwArbvOudWn(int32_t* value) override { return Get(value, &TLA_Collectief::PkNwArbvOudWn); }
-  HRESULT put_PkNwArbvOudWn(int32_t value) override { return Put(value, &TLA_Collectief::PkNwArbvOudWn); }
-  HRESULT get_PkInDnstOudWn(int32_t* value) override { return Get(value, &TLA_Collectief::PkInDnstOudWn); }
-  HRESULT put_PkInDnstOudWn(int32_t value) override { return Put(value, &TLA_Collectief::PkInDnstOudWn); }
-  HRESULT get_EHOvsFrfWrkkstrg(int32_t* value) override { return Get(value, &TLA_Collectief::EHOvsFrfWrkkstrg); }
-  HRESULT put_EHOvsFrfWrkkstrg(int32_t value) override { return Put(value, &TLA_Collectief::EHOvsFrfWrkkstrg); }
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_WRAPPERS(TLA_Collectief, "[C] ", member, field, kind)
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
 };
 
 class TLAWerknemer final : public RecordObject<TLAWerknemer, ILAWerknemer, TLA_Werknemer> {

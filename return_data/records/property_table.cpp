@@ -71,95 +71,58 @@ const std::array<Property<W>, 43> kWerknemer = {{
     {"NumIV", &W::NumIV},
 }};
 
-const std::array<Property<N>, 38> kNominatief = {{
-    {"AantSV", &N::AantSV},
-    {"AantVerlU", &N::AantVerlU},
-    {"BijdrZvw", &N::BijdrZvw},
-    {"DatAanvTv", &N::DatAanvTv},
-    {"DatEindTv", &N::DatEindTv},
-    {"ExtrSal", &N::ExtrSal},
-    {"IngLbPh", &N::IngLbPh},
-    {"LnInGld", &N::LnInGld},
-    {"LnLbPh", &N::LnLbPh},
-    {"LnOwrk", &N::LnOwrk},
-    {"LnSV", &N::LnSV},
-    {"LnTabBB", &N::LnTabBB},
-    {"PrLnPrSectFnds", &N::PrLnPrSectFnds},
-    {"PrLnWao", &N::PrLnWao},
-    {"PrLnWaoWga", &N::PrLnWaoWga},
-    {"PrLnWwAwf", &N::PrLnWwAwf},
-    {"PrLnUfo", &N::PrLnUfo},
-    {"OpgRchtExtrSal", &N::OpgRchtExtrSal},
-    {"OpgRchtVakBsl", &N::OpgRchtVakBsl},
-    {"PrAWF", &N::PrAWF},
-    {"prUFO", &N::prUFO},
-    {"PrWAOAof", &N::PrWAOAof},
-    {"PrWAOAok", &N::PrWAOAok},
-    {"PrWgf", &N::PrWgf},
-    {"Reisk", &N::Reisk},
-    {"RisGrp", &N::RisGrp},
-    {"Sector", &N::Sector},
-    {"VakBsl", &N::VakBsl},
-    {"VergZvw", &N::VergZvw},
-    {"VerrArbKrt", &N::VerrArbKrt},
-    {"WrdLn", &N::WrdLn},
-    {"PeriodeID", &N::PeriodeID},
-    {"WrdPrGebrAut", &N::WrdPrGebrAut},
-    {"WrknBijdrAut", &N::WrknBijdrAut},
-    {"WgBijdrKO", &N::WgBijdrKO},
-    {"LvLpReg", &N::LvLpReg},
-    {"LvLpRegToeg", &N::LvLpRegToeg},
-    {"VerstrAanv", &N::VerstrAanv},
-}};
+// Whether the places of a description file's fields are 1..n, each once.
+template <size_t n>
+constexpr bool IsPermutation(const std::array<int, n>& places) {
+  std::array<bool, n> seen{};
+  for (const int place : places) {
+    if (place < 1 || place > static_cast<int>(n) || seen[place - 1]) return false;
+    seen[place - 1] = true;
+  }
+  return true;
+}
 
-const std::array<Property<C>, 46> kCollectief = {{
-    {"PkAgh", &C::PkAgh},
-    {"PkNwArbvOudWn", &C::PkNwArbvOudWn},
-    {"PkInDnstOudWn", &C::PkInDnstOudWn},
-    {"AVArboNP", &C::AVArboNP},
-    {"AVBetOV", &C::AVBetOV},
-    {"AVLgdWerkl", &C::AVLgdWerkl},
-    {"AVOnd", &C::AVOnd},
-    {"AVZeev", &C::AVZeev},
-    {"DatAanvTv", &C::DatAanvTv},
-    {"DatEindTv", &C::DatEindTv},
-    {"EHBmVerg", &C::EHBmVerg},
-    {"EHFeest", &C::EHFeest},
-    {"EHLnBestKar", &C::EHLnBestKar},
-    {"EHLnNat", &C::EHLnNat},
-    {"EHPubUitk", &C::EHPubUitk},
-    {"EHSpLn", &C::EHSpLn},
-    {"EHSpPr", &C::EHSpPr},
-    {"EHGebrAuto", &C::EHGebrAuto},
-    {"EHVUT", &C::EHVUT},
-    {"EHOvsFrfWrkkstrg", &C::EHOvsFrfWrkkstrg},
-    {"IngBijdrZvw", &C::IngBijdrZvw},
-    {"IngLbPh", &C::IngLbPh},
-    {"PrAWF", &C::PrAWF},
-    {"PrLnAWF", &C::PrLnAWF},
-    {"PrLnUFO", &C::PrLnUFO},
-    {"PrLnWAOAof", &C::PrLnWAOAof},
-    {"PrLnWaoPma", &C::PrLnWaoPma},
-    {"PrLnWAOAok", &C::PrLnWAOAok},
-    {"PrUFO", &C::PrUFO},
-    {"PrWAOAof", &C::PrWAOAof},
-    {"PrWAOAok", &C::PrWAOAok},
-    {"TotGen", &C::TotGen},
-    {"TotLnLbPh", &C::TotLnLbPh},
-    {"TotLnSV", &C::TotLnSV},
-    {"TotTeBet", &C::TotTeBet},
-    {"TotVergZvw", &C::TotVergZvw},
-    {"VrlAVSO", &C::VrlAVSO},
-    {"PeriodeID", &C::PeriodeID},
-    {"Sect1", &C::Sect1},
-    {"Sect2", &C::Sect2},
-    {"RisGrp1", &C::RisGrp1},
-    {"RisGrp2", &C::RisGrp2},
-    {"PrLnWgf1", &C::PrLnWgf1},
-    {"PrLnWgf2", &C::PrLnWgf2},
-    {"PrWgf1", &C::PrWgf1},
-    {"PrWgf2", &C::PrWgf2},
-}};
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) stored,
+constexpr std::array kNominatiefPlaces = {
+#include "return_data/records/nominatief.def"
+};
+#undef ROVENA_NOMINATIEF
+static_assert(IsPermutation(kNominatiefPlaces), "nominatief.def: the stored places are not 1..n");
+
+// The description files are in function-table order; the tables take the
+// declared order.
+template <class Record, size_t n>
+std::array<Property<Record>, n> InDeclaredOrder(const std::array<int, n>& places,
+                                                 const std::array<Property<Record>, n>& rows) {
+  std::array<Property<Record>, n> sorted{};
+  for (size_t i = 0; i < n; ++i) sorted[places[i] - 1] = rows[i];
+  return sorted;
+}
+
+const std::array<Property<N>, kNominatiefPlaces.size()>& NominatiefTable() {
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) {#field, &N::field},
+  static const auto table = InDeclaredOrder<N>(kNominatiefPlaces, {{
+#include "return_data/records/nominatief.def"
+  }});
+#undef ROVENA_NOMINATIEF
+  return table;
+}
+
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) stored,
+constexpr std::array kCollectiefPlaces = {
+#include "return_data/records/collectief.def"
+};
+#undef ROVENA_COLLECTIEF
+static_assert(IsPermutation(kCollectiefPlaces), "collectief.def: the stored places are not 1..n");
+
+const std::array<Property<C>, kCollectiefPlaces.size()>& CollectiefTable() {
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) {#field, &C::field},
+  static const auto table = InDeclaredOrder<C>(kCollectiefPlaces, {{
+#include "return_data/records/collectief.def"
+  }});
+#undef ROVENA_COLLECTIEF
+  return table;
+}
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -198,8 +161,8 @@ const auto& NameIndex() {
 
 std::span<const Property<TLA_Aangifte>> AangifteProperties() { return kAangifte; }
 std::span<const Property<TLA_Werknemer>> WerknemerProperties() { return kWerknemer; }
-std::span<const Property<TLA_Nominatief>> NominatiefProperties() { return kNominatief; }
-std::span<const Property<TLA_Collectief>> CollectiefProperties() { return kCollectief; }
+std::span<const Property<TLA_Nominatief>> NominatiefProperties() { return NominatiefTable(); }
+std::span<const Property<TLA_Collectief>> CollectiefProperties() { return CollectiefTable(); }
 
 template <class Record>
 const Property<Record>* FindProperty(std::string_view name) {

@@ -4,7 +4,7 @@
 //
 //   object TPExt
 //     Persistent.AantSV = 20
-//     Persistent.LnLbPh = 2500.000000000000000000
+//     Persistent.LnSV = 2500.000000000000000000
 //   end
 //
 // Lines end in CR LF. Properties follow the record's declared order. Integer,

@@ -1,6 +1,8 @@
 #include "return_data/records/records.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -21,73 +23,29 @@ const Property<Record>& Resolve(std::string_view name) {
   return *property;
 }
 
-// The amounts a change of which makes a per-period record differ from its
-// stored version, in the order they are compared.
-const std::array<const Property<TLA_Nominatief>*, 31>& NominatiefComparedProperties() {
-  static const auto properties = [] {
-    constexpr std::array<std::string_view, 31> kNames = {
-        "AantSV",   "AantVerlU",  "BijdrZvw",   "DatAanvTv",      "DatEindTv",     "ExtrSal",
-        "IngLbPh",  "LnInGld",    "LnLbPh",     "LnOwrk",         "LnSV",          "LnTabBB",
-        "PrLnPrSectFnds", "PrLnWao", "PrLnWaoWga", "PrLnWwAwf",   "PrLnUfo",       "OpgRchtExtrSal",
-        "OpgRchtVakBsl",  "PrAWF",   "prUFO",      "PrWAOAof",    "PrWAOAok",      "PrWgf",
-        "Reisk",    "RisGrp",     "Sector",     "VakBsl",         "VergZvw",       "VerrArbKrt",
-        "WrdLn"};
-    std::array<const Property<TLA_Nominatief>*, 31> resolved{};
-    for (size_t i = 0; i < kNames.size(); ++i) resolved[i] = &Resolve<TLA_Nominatief>(kNames[i]);
-    return resolved;
-  }();
-  return properties;
-}
-
 struct ComparedTotal {
+  int place;  // in the declared order
   const Property<TLA_Collectief>* property;
   std::string_view label;  // as the difference text spells it
 };
 
-const std::array<ComparedTotal, 35>& CollectiefComparedProperties() {
+// The totals collectief.def marks Compared, in declared order.
+const std::vector<ComparedTotal>& CollectiefComparedProperties() {
   static const auto properties = [] {
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 35> kEntries = {{
-        {"PkAgh", "PkAgh"},
-        {"PkNwArbvOudWn", "PkNwArbvOudWn"},
-        {"PkInDnstOudWn", "PkInDnstOudWn"},
-        {"AVArboNP", "AVArboNP"},
-        {"AVBetOV", "AVBetOV"},
-        {"AVLgdWerkl", "AVLgdWerkl"},
-        {"AVOnd", "AVOnd"},
-        {"AVZeev", "AVZeev"},
-        {"DatAanvTv", "DatAavTv"},
-        {"DatEindTv", "DatEindTv"},
-        {"EHBmVerg", "EHBmVerg"},
-        {"EHFeest", "EHFeest"},
-        {"EHLnBestKar", "EHLnBestKar"},
-        {"EHLnNat", "EHLnNat"},
-        {"EHPubUitk", "EHPubUitk"},
-        {"EHSpLn", "EHSpLn"},
-        {"EHSpPr", "EHSpPr"},
-        {"EHVUT", "EHVUT"},
-        {"EHOvsFrfWrkkstrg", "EhOvsFrfWrkkstrg"},
-        {"IngBijdrZvw", "IngBijdrZvw"},
-        {"IngLbPh", "IngLbPh"},
-        {"PrAWF", "PrAWF"},
-        {"PrLnUFO", "PrLnUFO"},
-        {"PrLnWAOAof", "PrLnWAOAof"},
-        {"PrLnWaoPma", "PrLnWaoPma"},
-        {"PrLnWAOAok", "PrLnWAOAok"},
-        {"PrUFO", "PrUFO"},
-        {"PrWAOAof", "PrWAOAof"},
-        {"PrWAOAok", "PrWAOAok"},
-        {"TotGen", "TotGen"},
-        {"TotLnLbPh", "TotLnLbPh"},
-        {"TotLnSV", "TotLnSV"},
-        {"TotTeBet", "TotTeBet"},
-        {"TotVergZvw", "TotVergZvw"},
-        {"VrlAVSO", "VrlAVSO"},
-    }};
-    std::array<ComparedTotal, 35> resolved{};
-    for (size_t i = 0; i < kEntries.size(); ++i) {
-      resolved[i] = {&Resolve<TLA_Collectief>(kEntries[i].first), kEntries[i].second};
-    }
-    return resolved;
+    std::vector<ComparedTotal> compared;
+#define ROVENA_COMPARE_Compared(label) #label
+#define ROVENA_COMPARE_NotCompared nullptr
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, how, message)          \
+  if (const char* label = ROVENA_COMPARE_##how) {                                      \
+    compared.push_back({stored, &Resolve<TLA_Collectief>(#field), label});             \
+  }
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
+#undef ROVENA_COMPARE_Compared
+#undef ROVENA_COMPARE_NotCompared
+    std::sort(compared.begin(), compared.end(),
+              [](const ComparedTotal& a, const ComparedTotal& b) { return a.place < b.place; });
+    return compared;
   }();
   return properties;
 }
@@ -118,13 +76,17 @@ bool TLA_Nominatief::CompareWith(const TLA_Nominatief* stored) const {
     WriteLog("[W] Nominaal vergelijking " + own_date + " met (leeg): ONGELIJK");
     return true;
   }
-  bool equal = true;
-  for (const Property<TLA_Nominatief>* property : NominatiefComparedProperties()) {
-    if (GetValue(*this, *property) != GetValue(*stored, *property)) {
-      equal = false;
-      break;
-    }
-  }
+  // The fields nominatief.def marks Compared, stopping at the first difference.
+#define ROVENA_COMPARE_Compared(field) &&field == stored->field
+#define ROVENA_COMPARE_NotCompared(field)
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored_place, compared, message) \
+  ROVENA_COMPARE_##compared(field)
+  const bool equal = true
+#include "return_data/records/nominatief.def"
+      ;
+#undef ROVENA_NOMINATIEF
+#undef ROVENA_COMPARE_Compared
+#undef ROVENA_COMPARE_NotCompared
   WriteLog("[W] Nominaal vergelijking " + own_date + " met " +
            FormatDayMonthYear(stored->DatAanvTv, "") + ": " + (equal ? "GELIJK" : "ONGELIJK"));
   return equal;

@@ -16,6 +16,7 @@
 #include "platform/values/automation_date.h"
 #include "platform/values/currency.h"
 #include "return_data/records/owned_list.h"
+#include "return_data/records/rovena_fields.h"
 
 namespace tavinor::rovena {
 
@@ -29,47 +30,14 @@ using Text = std::u16string;
 // order. An empty text gives an empty text.
 Text CleanText(std::u16string_view value);
 
-// One employee in one period. Amounts in euros.
+// One employee in one period. Amounts in euros. The fields are those of
+// nominatief.def.
 class TLA_Nominatief {
  public:
-  uint32_t AantSV = 0;
-  uint32_t AantVerlU = 0;
-  Currency BijdrZvw;
-  Date DatAanvTv = 0;
-  Date DatEindTv = 0;
-  Currency ExtrSal;
-  Currency IngLbPh;
-  Currency LnInGld;
-  Currency LnLbPh;
-  Currency LnOwrk;
-  Currency LnSV;
-  Currency LnTabBB;
-  Currency PrLnPrSectFnds;
-  Currency PrLnWao;
-  Currency PrLnWaoWga;
-  Currency PrLnWwAwf;
-  Currency PrLnUfo;
-  Currency OpgRchtExtrSal;
-  Currency OpgRchtVakBsl;
-  Currency PrAWF;
-  Currency prUFO;
-  Currency PrWAOAof;
-  Currency PrWAOAok;
-  Currency PrWgf;
-  Currency Reisk;
-  int32_t RisGrp = 0;
-  int32_t Sector = 0;
-  Currency VakBsl;
-  Currency VergZvw;
-  Currency VerrArbKrt;
-  Currency WrdLn;
-  int32_t PeriodeID = 0;
-  Currency WrdPrGebrAut;
-  Currency WrknBijdrAut;
-  Currency WgBijdrKO;
-  Currency LvLpReg;
-  Currency LvLpRegToeg;
-  Currency VerstrAanv;
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_RECORD_FIELD(field, kind)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
 
   // True when `stored` is absent or agrees in every reported amount (not in
   // PeriodeID and the car, childcare, life-course and VerstrAanv amounts).
@@ -77,55 +45,14 @@ class TLA_Nominatief {
   bool CompareWith(const TLA_Nominatief* stored) const;
 };
 
-// The employer's totals for one period, in whole euros.
+// The employer's totals for one period, in whole euros. The fields are those
+// of collectief.def.
 class TLA_Collectief {
  public:
-  int32_t PkAgh = 0;
-  int32_t PkNwArbvOudWn = 0;
-  int32_t PkInDnstOudWn = 0;
-  int32_t AVArboNP = 0;
-  int32_t AVBetOV = 0;
-  int32_t AVLgdWerkl = 0;
-  int32_t AVOnd = 0;
-  int32_t AVZeev = 0;
-  Date DatAanvTv = 0;
-  Date DatEindTv = 0;
-  int32_t EHBmVerg = 0;
-  int32_t EHFeest = 0;
-  int32_t EHLnBestKar = 0;
-  int32_t EHLnNat = 0;
-  int32_t EHPubUitk = 0;
-  int32_t EHSpLn = 0;
-  int32_t EHSpPr = 0;
-  int32_t EHGebrAuto = 0;
-  int32_t EHVUT = 0;
-  int32_t EHOvsFrfWrkkstrg = 0;
-  int32_t IngBijdrZvw = 0;
-  int32_t IngLbPh = 0;
-  int32_t PrAWF = 0;
-  int32_t PrLnAWF = 0;
-  int32_t PrLnUFO = 0;
-  int32_t PrLnWAOAof = 0;
-  int32_t PrLnWaoPma = 0;
-  int32_t PrLnWAOAok = 0;
-  int32_t PrUFO = 0;
-  int32_t PrWAOAof = 0;
-  int32_t PrWAOAok = 0;
-  int32_t TotGen = 0;
-  int32_t TotLnLbPh = 0;
-  int32_t TotLnSV = 0;
-  int32_t TotTeBet = 0;
-  int32_t TotVergZvw = 0;
-  int32_t VrlAVSO = 0;
-  int32_t PeriodeID = 0;
-  int32_t Sect1 = 0;
-  int32_t Sect2 = 0;
-  int32_t RisGrp1 = 0;
-  int32_t RisGrp2 = 0;
-  int32_t PrLnWgf1 = 0;
-  int32_t PrLnWgf2 = 0;
-  int32_t PrWgf1 = 0;
-  int32_t PrWgf2 = 0;
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_RECORD_FIELD(field, kind)
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
 
   // True when `stored` is absent or agrees in every compared total; stops at
   // the first difference and logs it ("Compare collectief FAILED: ...").

@@ -1,20 +1,111 @@
 #include "return_message/assembly/element_fill.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "return_message/assembly/period_corrections.h"
 #include "return_message/nodes/value_formats.h"
 
 namespace tavinor::return_message {
 namespace {
 
-// Sets an optional whole-euro row only when it is not 0.
-void SetNotZero(const IXMLCollectieveAangifteType& node,
-                void (IXMLCollectieveAangifteType::*setter)(int32_t) const, int32_t value) {
-  if (value != 0) (node.*setter)(value);
+// The children of a description file that have a place in the message, in
+// message order.
+template <class Child, size_t n>
+std::vector<Child> InMessageOrder(const Child (&all)[n]) {
+  std::vector<Child> placed;
+  for (const Child& child : all) {
+    if (child.place != 0) placed.push_back(child);
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Child& a, const Child& b) { return a.place < b.place; });
+  return placed;
 }
 
-// Counts are Cardinals: written as the unsigned number they hold.
-void SetCount(const IXMLWerknemergegevensType& gegevens, const char* name, uint32_t value) {
-  gegevens.SetChildText(name, FormatInteger(value));
+// A child of CollectieveAangifte that holds a total of the collective record.
+struct CollectiveChild {
+  enum When { kAlways, kNotZero, kWithFundGroups };
+  int place = 0;  // 0: no child of its own
+  const char* element = nullptr;
+  When when = kAlways;
+  int32_t TLA_Collectief::*field = nullptr;
+
+  constexpr CollectiveChild Of(int32_t TLA_Collectief::*total) const {
+    CollectiveChild child = *this;
+    child.field = total;
+    return child;
+  }
+  constexpr CollectiveChild Of(Date TLA_Collectief::*) const { return *this; }
+};
+
+// The written totals of collectief.def in message order.
+const std::vector<CollectiveChild>& CollectiveChildren() {
+  static const auto children = [] {
+#define ROVENA_CHILD_Sent(place, Element) CollectiveChild{place, #Element, CollectiveChild::kAlways}
+#define ROVENA_CHILD_NotZero(place, Element) CollectiveChild{place, #Element, CollectiveChild::kNotZero}
+#define ROVENA_CHILD_FundGroups(place, Element) \
+  CollectiveChild{place, #Element, CollectiveChild::kWithFundGroups}
+#define ROVENA_CHILD_Spare(Element) CollectiveChild{}
+#define ROVENA_CHILD_NotSent CollectiveChild{}
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_CHILD_##message.Of(&TLA_Collectief::field),
+    const CollectiveChild all[] = {
+#include "return_data/records/collectief.def"
+    };
+#undef ROVENA_COLLECTIEF
+#undef ROVENA_CHILD_Sent
+#undef ROVENA_CHILD_NotZero
+#undef ROVENA_CHILD_FundGroups
+#undef ROVENA_CHILD_Spare
+#undef ROVENA_CHILD_NotSent
+    return InMessageOrder(all);
+  }();
+  return children;
+}
+
+// A child of Werknemergegevens that holds a field of the per-period record:
+// an amount or a count.
+struct WerknemergegevensChild {
+  int place = 0;  // 0: not a child of Werknemergegevens
+  const char* element = nullptr;
+  Currency TLA_Nominatief::*amount = nullptr;
+  uint32_t TLA_Nominatief::*count = nullptr;
+
+  constexpr WerknemergegevensChild Of(Currency TLA_Nominatief::*field) const {
+    WerknemergegevensChild child = *this;
+    child.amount = field;
+    return child;
+  }
+  constexpr WerknemergegevensChild Of(uint32_t TLA_Nominatief::*field) const {
+    WerknemergegevensChild child = *this;
+    child.count = field;
+    return child;
+  }
+  template <class Other>
+  constexpr WerknemergegevensChild Of(Other TLA_Nominatief::*) const {
+    return *this;
+  }
+};
+
+// The sent fields of nominatief.def in message order.
+const std::vector<WerknemergegevensChild>& WerknemergegevensChildren() {
+  static const auto children = [] {
+#define ROVENA_CHILD_Sent(place, Element) WerknemergegevensChild{place, #Element}
+#define ROVENA_CHILD_Spare(Element) WerknemergegevensChild{}
+#define ROVENA_CHILD_NotSent WerknemergegevensChild{}
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_CHILD_##message.Of(&TLA_Nominatief::field),
+    const WerknemergegevensChild all[] = {
+#include "return_data/records/nominatief.def"
+    };
+#undef ROVENA_NOMINATIEF
+#undef ROVENA_CHILD_Sent
+#undef ROVENA_CHILD_Spare
+#undef ROVENA_CHILD_NotSent
+    return InMessageOrder(all);
+  }();
+  return children;
 }
 
 void FillWgf(const IXMLWgf& wgf, int32_t risgrp, int32_t prlnwgf, int32_t prwgf) {
@@ -50,45 +141,27 @@ void VulAdres(const IXMLNatuurlijkPersoon& persoon, const TLA_Werknemer& w) {
 
 void VulCollectieveAangifte(const IXMLCollectieveAangifteType& node, const TLA_Collectief& c,
                             BuildState& state, std::optional<int32_t> oud_totaal) {
-  using N = IXMLCollectieveAangifteType;
-  node.SetTotLnLbPh(c.TotLnLbPh);
-  node.SetTotLnSV(c.TotLnSV);
-  node.SetPrLnWAOAof(c.PrLnWAOAof);
-  node.SetPrLnWaoPma(c.PrLnWaoPma);
-  node.SetTotPrLnWgaWhk(c.PrLnWAOAok);
-  node.SetPrLnAWF(c.PrLnAWF);
-  node.SetPrLnUFO(c.PrLnUFO);
-  node.SetTotVergZvw(c.TotVergZvw);
-  node.SetIngLbPh(c.IngLbPh);
-  SetNotZero(node, &N::SetEHPubUitk, c.EHPubUitk);
-  SetNotZero(node, &N::SetEHLnBestKar, c.EHLnBestKar);
-  SetNotZero(node, &N::SetEHSpLn, c.EHSpLn);
-  SetNotZero(node, &N::SetEHLnNat, c.EHLnNat);
-  SetNotZero(node, &N::SetEHFeest, c.EHFeest);
-  SetNotZero(node, &N::SetEHBmVerg, c.EHBmVerg);
-  SetNotZero(node, &N::SetEHGebrAuto, c.EHGebrAuto);
-  SetNotZero(node, &N::SetEHVUT, c.EHVUT);
-  SetNotZero(node, &N::SetEhOvsFrfWrkkstrg, c.EHOvsFrfWrkkstrg);
-  SetNotZero(node, &N::SetAVZeev, c.AVZeev);
-  SetNotZero(node, &N::SetAVOnd, c.AVOnd);
-  SetNotZero(node, &N::SetVrlAVSO, c.VrlAVSO);
-  SetNotZero(node, &N::SetPrWAOAof, c.PrWAOAof);
-  SetNotZero(node, &N::SetTotPrWgaWhk, c.PrWAOAok);
-  // The first sector fund group is in use when it holds any amount; the
-  // second when it names a sector or a risk group. The second is always a new
-  // element, after the first.
-  if (c.PrAWF != 0 || c.PrLnWgf1 != 0 || c.PrWgf1 != 0) {
-    node.SetPrAWF(c.PrAWF);
-    FillWgf(node.Wgf(), c.RisGrp1, c.PrLnWgf1, c.PrWgf1);
+  for (const CollectiveChild& child : CollectiveChildren()) {
+    const int32_t value = c.*child.field;
+    switch (child.when) {
+      case CollectiveChild::kAlways: node.SetChildText(child.element, FormatInteger(value)); break;
+      case CollectiveChild::kNotZero:
+        if (value != 0) node.SetChildText(child.element, FormatInteger(value));
+        break;
+      case CollectiveChild::kWithFundGroups:
+        // The first sector fund group is in use when it holds any amount; the
+        // second when it names a sector or a risk group. The second is always
+        // a new element, after the first.
+        if (value != 0 || c.PrLnWgf1 != 0 || c.PrWgf1 != 0) {
+          node.SetChildText(child.element, FormatInteger(value));
+          FillWgf(node.Wgf(), c.RisGrp1, c.PrLnWgf1, c.PrWgf1);
+        }
+        if (c.Sect2 != 0 || c.RisGrp2 != 0) {
+          FillWgf(IXMLWgf(node.AddChild("Wgf")), c.RisGrp2, c.PrLnWgf2, c.PrWgf2);
+        }
+        break;
+    }
   }
-  if (c.Sect2 != 0 || c.RisGrp2 != 0) {
-    FillWgf(IXMLWgf(node.AddChild("Wgf")), c.RisGrp2, c.PrLnWgf2, c.PrWgf2);
-  }
-  node.SetIngBijdrZvw(c.IngBijdrZvw);
-  SetNotZero(node, &N::SetPkAgh, c.PkAgh);
-  SetNotZero(node, &N::SetPkNwArbvOudWn, c.PkNwArbvOudWn);
-  SetNotZero(node, &N::SetPkInDnstOudWn, c.PkInDnstOudWn);
-  node.SetTotTeBet(c.TotTeBet);
   if (oud_totaal) VoegSaldoCorrectieToe(state, c, node.TotTeBet(), *oud_totaal);
 }
 
@@ -157,41 +230,19 @@ void VulSectorRisicogroep(const IXMLInkomstenverhoudingInitieelType& iv, const T
 }
 
 void VulWerknemergegevens(const IXMLWerknemergegevensType& g, const TLA_Nominatief& n) {
-  g.SetLnLbPh(n.LnLbPh);
-  g.SetLnSV(n.LnSV);
-  g.SetPrLnWao(n.PrLnWao);
-  g.SetPrLnWgaWhk(n.PrLnWaoWga);
-  g.SetPrLnWwAwf(n.PrLnWwAwf);
-  g.SetPrLnUfo(n.PrLnUfo);
-  g.SetLnTabBB(n.LnTabBB);
-  g.SetVakBsl(n.VakBsl);
-  g.SetOpgRchtVakBsl(n.OpgRchtVakBsl);
-  g.SetExtrSal(n.ExtrSal);
-  g.SetOpgRchtExtrSal(n.OpgRchtExtrSal);
-  g.SetLnInGld(n.LnInGld);
-  g.SetWrdLn(n.WrdLn);
-  g.SetLnOwrk(n.LnOwrk);
-  g.SetVerstrAanv(n.VerstrAanv);
-  g.SetIngLbPh(n.IngLbPh);
-  g.SetPrWAOAof(n.PrWAOAof);
-  g.SetPrWAOAok(n.PrWAOAok);
   // Exactly one of the two: the unemployment fund contribution when the
   // employee is insured for it, else the Ufo contribution (also when 0).
-  if (n.PrAWF.raw() != 0 || n.PrWgf.raw() != 0 || n.PrLnWao.raw() != 0) {
-    g.SetPrAWF(n.PrAWF);
-  } else {
-    g.SetPrUFO(n.prUFO);
+  const bool awf = n.PrAWF.raw() != 0 || n.PrWgf.raw() != 0 || n.PrLnWao.raw() != 0;
+  for (const WerknemergegevensChild& child : WerknemergegevensChildren()) {
+    if (child.element == std::string_view("PrAWF") && !awf) continue;
+    if (child.element == std::string_view("PrUFO") && awf) continue;
+    if (child.amount != nullptr) {
+      g.SetChildText(child.element, FormatAmount(n.*child.amount));
+    } else {
+      // Counts are Cardinals: written as the unsigned number they hold.
+      g.SetChildText(child.element, FormatInteger(n.*child.count));
+    }
   }
-  g.SetBijdrZvw(n.BijdrZvw);
-  g.SetVergZvw(n.VergZvw);
-  g.SetWrdPrGebrAut(n.WrdPrGebrAut);
-  g.SetWrknBijdrAut(n.WrknBijdrAut);
-  g.SetLvLpReg(n.LvLpReg);
-  g.SetLvLpRegToeg(n.LvLpRegToeg);
-  g.SetReisk(n.Reisk);
-  g.SetVerrArbKrt(n.VerrArbKrt);
-  SetCount(g, "AantSV", n.AantSV);
-  SetCount(g, "AantVerlU", n.AantVerlU);
 }
 
 void VulWerknemer(const IXMLInkomstenverhoudingInitieelType& iv, const TLA_Werknemer& werknemer,

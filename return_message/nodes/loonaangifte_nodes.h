@@ -76,73 +76,21 @@ class TXMLCollectieveAangifteType : public TXMLNode {
   // the correction kind.
   TXMLCollectieveAangifteTijdvakAangifteType AsTijdvakAangifte() const;
 
-  // The children in message order. `Wgf` reaches the first sector fund group;
-  // a second one is added with AddChild("Wgf") and viewed as TXMLWgf.
-  int32_t TotLnLbPh() const { return GetInt32("TotLnLbPh"); }
-  void SetTotLnLbPh(int32_t value) const { SetInteger("TotLnLbPh", value); }
-  int32_t TotLnSV() const { return GetInt32("TotLnSV"); }
-  void SetTotLnSV(int32_t value) const { SetInteger("TotLnSV", value); }
-  int32_t PrLnWAOAof() const { return GetInt32("PrLnWAOAof"); }
-  void SetPrLnWAOAof(int32_t value) const { SetInteger("PrLnWAOAof", value); }
-  int32_t PrLnWaoPma() const { return GetInt32("PrLnWaoPma"); }
-  void SetPrLnWaoPma(int32_t value) const { SetInteger("PrLnWaoPma", value); }
-  int32_t TotPrLnWgaWhk() const { return GetInt32("TotPrLnWgaWhk"); }
-  void SetTotPrLnWgaWhk(int32_t value) const { SetInteger("TotPrLnWgaWhk", value); }
-  int32_t PrLnAWF() const { return GetInt32("PrLnAWF"); }
-  void SetPrLnAWF(int32_t value) const { SetInteger("PrLnAWF", value); }
-  int32_t PrLnUFO() const { return GetInt32("PrLnUFO"); }
-  void SetPrLnUFO(int32_t value) const { SetInteger("PrLnUFO", value); }
-  int32_t TotVergZvw() const { return GetInt32("TotVergZvw"); }
-  void SetTotVergZvw(int32_t value) const { SetInteger("TotVergZvw", value); }
-  int32_t IngLbPh() const { return GetInt32("IngLbPh"); }
-  void SetIngLbPh(int32_t value) const { SetInteger("IngLbPh", value); }
-  int32_t EHPubUitk() const { return GetInt32("EHPubUitk"); }
-  void SetEHPubUitk(int32_t value) const { SetInteger("EHPubUitk", value); }
-  int32_t EHLnBestKar() const { return GetInt32("EHLnBestKar"); }
-  void SetEHLnBestKar(int32_t value) const { SetInteger("EHLnBestKar", value); }
-  int32_t EHSpLn() const { return GetInt32("EHSpLn"); }
-  void SetEHSpLn(int32_t value) const { SetInteger("EHSpLn", value); }
-  int32_t EHLnNat() const { return GetInt32("EHLnNat"); }
-  void SetEHLnNat(int32_t value) const { SetInteger("EHLnNat", value); }
-  int32_t EHFeest() const { return GetInt32("EHFeest"); }
-  void SetEHFeest(int32_t value) const { SetInteger("EHFeest", value); }
-  int32_t EHBmVerg() const { return GetInt32("EHBmVerg"); }
-  void SetEHBmVerg(int32_t value) const { SetInteger("EHBmVerg", value); }
-  int32_t EHGebrAuto() const { return GetInt32("EHGebrAuto"); }
-  void SetEHGebrAuto(int32_t value) const { SetInteger("EHGebrAuto", value); }
-  int32_t EHVUT() const { return GetInt32("EHVUT"); }
-  void SetEHVUT(int32_t value) const { SetInteger("EHVUT", value); }
-  int32_t EhOvsFrfWrkkstrg() const { return GetInt32("EhOvsFrfWrkkstrg"); }
-  void SetEhOvsFrfWrkkstrg(int32_t value) const { SetInteger("EhOvsFrfWrkkstrg", value); }
-  int32_t AVZeev() const { return GetInt32("AVZeev"); }
-  void SetAVZeev(int32_t value) const { SetInteger("AVZeev", value); }
-  int32_t AVOnd() const { return GetInt32("AVOnd"); }
-  void SetAVOnd(int32_t value) const { SetInteger("AVOnd", value); }
-  int32_t VrlAVSO() const { return GetInt32("VrlAVSO"); }
-  void SetVrlAVSO(int32_t value) const { SetInteger("VrlAVSO", value); }
-  int32_t PrWAOAof() const { return GetInt32("PrWAOAof"); }
-  void SetPrWAOAof(int32_t value) const { SetInteger("PrWAOAof", value); }
-  int32_t TotPrWgaWhk() const { return GetInt32("TotPrWgaWhk"); }
-  void SetTotPrWgaWhk(int32_t value) const { SetInteger("TotPrWgaWhk", value); }
-  int32_t PrAWF() const { return GetInt32("PrAWF"); }
-  void SetPrAWF(int32_t value) const { SetInteger("PrAWF", value); }
+  // The children that hold a total of the collective record
+  // (collectief.def). `Wgf` reaches the first sector fund group; a second one
+  // is added with AddChild("Wgf") and viewed as TXMLWgf.
+#define ROVENA_NODE_TOTAL_Sent(place, Element) ROVENA_NODE_TOTAL_Spare(Element)
+#define ROVENA_NODE_TOTAL_NotZero(place, Element) ROVENA_NODE_TOTAL_Spare(Element)
+#define ROVENA_NODE_TOTAL_FundGroups(place, Element) ROVENA_NODE_TOTAL_Spare(Element)
+#define ROVENA_NODE_TOTAL_Spare(Element)                                 \
+  int32_t Element() const { return GetInt32(#Element); }                 \
+  void Set##Element(int32_t value) const { SetInteger(#Element, value); }
+#define ROVENA_NODE_TOTAL_NotSent
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_NODE_TOTAL_##message
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
   TXMLWgf Wgf() const { return Child<TXMLWgf>("Wgf"); }
-  int32_t IngBijdrZvw() const { return GetInt32("IngBijdrZvw"); }
-  void SetIngBijdrZvw(int32_t value) const { SetInteger("IngBijdrZvw", value); }
-  int32_t PkAgh() const { return GetInt32("PkAgh"); }
-  void SetPkAgh(int32_t value) const { SetInteger("PkAgh", value); }
-  int32_t PkNwArbvOudWn() const { return GetInt32("PkNwArbvOudWn"); }
-  void SetPkNwArbvOudWn(int32_t value) const { SetInteger("PkNwArbvOudWn", value); }
-  int32_t PkInDnstOudWn() const { return GetInt32("PkInDnstOudWn"); }
-  void SetPkInDnstOudWn(int32_t value) const { SetInteger("PkInDnstOudWn", value); }
-  int32_t TotTeBet() const { return GetInt32("TotTeBet"); }
-  void SetTotTeBet(int32_t value) const { SetInteger("TotTeBet", value); }
-  int32_t EHSpPr() const { return GetInt32("EHSpPr"); }
-  void SetEHSpPr(int32_t value) const { SetInteger("EHSpPr", value); }
-  int32_t AVArboNP() const { return GetInt32("AVArboNP"); }
-  void SetAVArboNP(int32_t value) const { SetInteger("AVArboNP", value); }
-  int32_t PrUFO() const { return GetInt32("PrUFO"); }
-  void SetPrUFO(int32_t value) const { SetInteger("PrUFO", value); }
 };
 
 // The collective return of the period itself (under `VolledigeAangifte`): the rows of the
@@ -326,72 +274,26 @@ class TXMLWerknemergegevensType : public TXMLNode {
   TXMLWerknemergegevensType() = default;
   explicit TXMLWerknemergegevensType(const TXMLNode& node) : TXMLNode(node) {}
 
-  Currency LnLbPh() const { return GetAmount("LnLbPh"); }
-  void SetLnLbPh(Currency value) const { SetAmount("LnLbPh", value); }
-  Currency LnSV() const { return GetAmount("LnSV"); }
-  void SetLnSV(Currency value) const { SetAmount("LnSV", value); }
-  Currency PrLnWao() const { return GetAmount("PrLnWao"); }
-  void SetPrLnWao(Currency value) const { SetAmount("PrLnWao", value); }
-  Currency PrLnWgaWhk() const { return GetAmount("PrLnWgaWhk"); }
-  void SetPrLnWgaWhk(Currency value) const { SetAmount("PrLnWgaWhk", value); }
-  Currency PrLnWwAwf() const { return GetAmount("PrLnWwAwf"); }
-  void SetPrLnWwAwf(Currency value) const { SetAmount("PrLnWwAwf", value); }
-  Currency PrLnUfo() const { return GetAmount("PrLnUfo"); }
-  void SetPrLnUfo(Currency value) const { SetAmount("PrLnUfo", value); }
-  Currency LnTabBB() const { return GetAmount("LnTabBB"); }
-  void SetLnTabBB(Currency value) const { SetAmount("LnTabBB", value); }
-  Currency VakBsl() const { return GetAmount("VakBsl"); }
-  void SetVakBsl(Currency value) const { SetAmount("VakBsl", value); }
-  Currency OpgRchtVakBsl() const { return GetAmount("OpgRchtVakBsl"); }
-  void SetOpgRchtVakBsl(Currency value) const { SetAmount("OpgRchtVakBsl", value); }
-  Currency ExtrSal() const { return GetAmount("ExtrSal"); }
-  void SetExtrSal(Currency value) const { SetAmount("ExtrSal", value); }
-  Currency OpgRchtExtrSal() const { return GetAmount("OpgRchtExtrSal"); }
-  void SetOpgRchtExtrSal(Currency value) const { SetAmount("OpgRchtExtrSal", value); }
-  Currency LnInGld() const { return GetAmount("LnInGld"); }
-  void SetLnInGld(Currency value) const { SetAmount("LnInGld", value); }
-  Currency WrdLn() const { return GetAmount("WrdLn"); }
-  void SetWrdLn(Currency value) const { SetAmount("WrdLn", value); }
-  Currency LnOwrk() const { return GetAmount("LnOwrk"); }
-  void SetLnOwrk(Currency value) const { SetAmount("LnOwrk", value); }
-  Currency VerstrAanv() const { return GetAmount("VerstrAanv"); }
-  void SetVerstrAanv(Currency value) const { SetAmount("VerstrAanv", value); }
-  Currency IngLbPh() const { return GetAmount("IngLbPh"); }
-  void SetIngLbPh(Currency value) const { SetAmount("IngLbPh", value); }
-  Currency PrWAOAof() const { return GetAmount("PrWAOAof"); }
-  void SetPrWAOAof(Currency value) const { SetAmount("PrWAOAof", value); }
-  Currency PrWAOAok() const { return GetAmount("PrWAOAok"); }
-  void SetPrWAOAok(Currency value) const { SetAmount("PrWAOAok", value); }
-  Currency PrAWF() const { return GetAmount("PrAWF"); }
-  void SetPrAWF(Currency value) const { SetAmount("PrAWF", value); }
-  Currency PrUFO() const { return GetAmount("PrUFO"); }
-  void SetPrUFO(Currency value) const { SetAmount("PrUFO", value); }
-  Currency BijdrZvw() const { return GetAmount("BijdrZvw"); }
-  void SetBijdrZvw(Currency value) const { SetAmount("BijdrZvw", value); }
-  Currency VergZvw() const { return GetAmount("VergZvw"); }
-  void SetVergZvw(Currency value) const { SetAmount("VergZvw", value); }
-  Currency WrdPrGebrAut() const { return GetAmount("WrdPrGebrAut"); }
-  void SetWrdPrGebrAut(Currency value) const { SetAmount("WrdPrGebrAut", value); }
-  Currency WrknBijdrAut() const { return GetAmount("WrknBijdrAut"); }
-  void SetWrknBijdrAut(Currency value) const { SetAmount("WrknBijdrAut", value); }
-  Currency LvLpReg() const { return GetAmount("LvLpReg"); }
-  void SetLvLpReg(Currency value) const { SetAmount("LvLpReg", value); }
-  Currency LvLpRegToeg() const { return GetAmount("LvLpRegToeg"); }
-  void SetLvLpRegToeg(Currency value) const { SetAmount("LvLpRegToeg", value); }
-  Currency Reisk() const { return GetAmount("Reisk"); }
-  void SetReisk(Currency value) const { SetAmount("Reisk", value); }
-  Currency VerrArbKrt() const { return GetAmount("VerrArbKrt"); }
-  void SetVerrArbKrt(Currency value) const { SetAmount("VerrArbKrt", value); }
-  int64_t AantSV() const { return GetInt64("AantSV"); }
-  void SetAantSV(int32_t value) const { SetInteger("AantSV", value); }
-  int64_t AantVerlU() const { return GetInt64("AantVerlU"); }
-  void SetAantVerlU(int32_t value) const { SetInteger("AantVerlU", value); }
-  Currency PrLnPrSectFnds() const { return GetAmount("PrLnPrSectFnds"); }
-  void SetPrLnPrSectFnds(Currency value) const { SetAmount("PrLnPrSectFnds", value); }
-  Currency PrWgf() const { return GetAmount("PrWgf"); }
-  void SetPrWgf(Currency value) const { SetAmount("PrWgf", value); }
-  Currency WgBijdrKO() const { return GetAmount("WgBijdrKO"); }
-  void SetWgBijdrKO(Currency value) const { SetAmount("WgBijdrKO", value); }
+  // The children that hold a field of the per-period record (nominatief.def).
+#define ROVENA_NODE_Currency(message) ROVENA_NODE_AMOUNT_##message
+#define ROVENA_NODE_Cardinal(message) ROVENA_NODE_COUNT_##message
+#define ROVENA_NODE_Integer(message) ROVENA_NODE_NONE_##message
+#define ROVENA_NODE_Date(message) ROVENA_NODE_NONE_##message
+#define ROVENA_NODE_AMOUNT_Sent(place, Element) ROVENA_NODE_AMOUNT_Spare(Element)
+#define ROVENA_NODE_AMOUNT_Spare(Element)                                  \
+  Currency Element() const { return GetAmount(#Element); }                 \
+  void Set##Element(Currency value) const { SetAmount(#Element, value); }
+#define ROVENA_NODE_AMOUNT_NotSent
+#define ROVENA_NODE_COUNT_Sent(place, Element)                             \
+  int64_t Element() const { return GetInt64(#Element); }                   \
+  void Set##Element(int32_t value) const { SetInteger(#Element, value); }
+#define ROVENA_NODE_COUNT_NotSent
+#define ROVENA_NODE_NONE_NotSent
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) \
+  ROVENA_NODE_##kind(message)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
+  // Children no record field fills.
   Currency BedrZdAftr() const { return GetAmount("BedrZdAftr"); }
   void SetBedrZdAftr(Currency value) const { SetAmount("BedrZdAftr", value); }
   Currency BedrAlInWWB() const { return GetAmount("BedrAlInWWB"); }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace tavinor::return_message::checks {
 
@@ -36,23 +37,35 @@ inline Verdict Validate(const std::filesystem::path& schema, const std::string& 
   return {status == 0, output};
 }
 
+// The project's own schema of the message.
 inline std::filesystem::path SchemaPath() {
-  return std::filesystem::path(TAVINOR_SHARED_DIR) / "loonaangifte-2011.xsd";
+  return std::filesystem::path(TAVINOR_SOURCE_DIR) / "return_message" / "loonaangifte.xsd";
+}
+
+// The schemas a message is checked against: the project's own, and the one in
+// the shared folder beside the project where that is present.
+inline std::vector<std::filesystem::path> SchemaPaths() {
+  std::vector<std::filesystem::path> schemas = {SchemaPath()};
+  const std::filesystem::path shared =
+      std::filesystem::path(TAVINOR_SHARED_DIR) / "loonaangifte-2011.xsd";
+  if (std::filesystem::exists(shared)) schemas.push_back(shared);
+  return schemas;
 }
 
 // Empty when the schema check can run, else why not (for GTEST_SKIP).
 inline std::string SchemaCheckUnavailable() {
-  if (!std::filesystem::exists(SchemaPath())) return "schema not found: " + SchemaPath().string();
   if (std::system("xmllint --version >/dev/null 2>&1") != 0) {
     return "xmllint is not installed (libxml2-utils)";
   }
   return "";
 }
 
-// The schema check and the namespace rule, as test failures.
+// The schema checks and the namespace rule, as test failures.
 inline void ExpectValidMessage(const std::string& xml) {
-  const Verdict verdict = Validate(SchemaPath(), xml);
-  EXPECT_TRUE(verdict.valid) << verdict.output << "\n" << xml;
+  for (const std::filesystem::path& schema : SchemaPaths()) {
+    const Verdict verdict = Validate(schema, xml);
+    EXPECT_TRUE(verdict.valid) << schema << ": " << verdict.output << "\n" << xml;
+  }
   EXPECT_EQ(xml.find(" xmlns=\"\""), std::string::npos);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "return_message/nodes/loonaangifte_nodes.h"
@@ -186,18 +188,30 @@ class return_message_schema : public testing::Test {
  protected:
   void SetUp() override {
     if (const std::string why = checks::SchemaCheckUnavailable(); !why.empty()) GTEST_SKIP() << why;
-    schema_ = checks::SchemaPath();
   }
-  fs::path schema_;
 };
 
 TEST_F(return_message_schema, CompleteMessageBuiltThroughTheNodesIsValid) {
   MessageDocument document;
   BuildMessage(document);
-  const std::string xml = document.Xml();
-  const checks::Verdict verdict = checks::Validate(schema_, xml);
-  EXPECT_TRUE(verdict.valid) << verdict.output << "\n" << xml;
-  EXPECT_EQ(xml.find(" xmlns=\"\""), std::string::npos);
+  checks::ExpectValidMessage(document.Xml());
+}
+
+// The messages written by hand from the message's rules pass every schema.
+TEST_F(return_message_schema, StoredExpectedMessagesAreValid) {
+  const fs::path folder = fs::path(TAVINOR_SOURCE_DIR) / "tests" / "data" / "return_message";
+  int checked = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xml") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const fs::path& schema : checks::SchemaPaths()) {
+      const checks::Verdict verdict = checks::Validate(schema, xml);
+      EXPECT_TRUE(verdict.valid) << entry.path() << " against " << schema << ": " << verdict.output;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
 }
 
 // The same check must fail on a message that breaks the schema, so that a
@@ -211,9 +225,11 @@ TEST_F(return_message_schema, BrokenMessageIsRejected) {
       .VolledigeAangifte()
       .CollectieveAangifte()
       .SetChildText("TotGen", "1250,00");
-  const checks::Verdict verdict = checks::Validate(schema_, document.Xml());
-  EXPECT_FALSE(verdict.valid);
-  EXPECT_NE(verdict.output.find("TotGen"), std::string::npos) << verdict.output;
+  for (const fs::path& schema : checks::SchemaPaths()) {
+    const checks::Verdict verdict = checks::Validate(schema, document.Xml());
+    EXPECT_FALSE(verdict.valid) << schema;
+    EXPECT_NE(verdict.output.find("TotGen"), std::string::npos) << verdict.output;
+  }
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ import unittest
 ROVENA = os.environ["ROVENA_CLIENT"]
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                         "tools", "rovena", "examples")
-SCHEMA = os.path.join(os.environ.get("TAVINOR_SHARED_DIR", ""), "loonaangifte-2011.xsd")
+# The project's own schema of the message, and the shared folder's where present.
+SCHEMAS = [path for path in (
+    os.path.join(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."), "return_message", "loonaangifte.xsd"),
+    os.path.join(os.environ.get("TAVINOR_SHARED_DIR", ""), "loonaangifte-2011.xsd")) if os.path.exists(path)]
 
 
 def example(name):
@@ -78,10 +81,11 @@ class RovenaClient(unittest.TestCase):
                                capture_output=True, text=True, env=self.env, timeout=60)
         self.assertEqual(plain.returncode, 0, plain.stderr)
         self.assertTrue(plain.stdout.startswith("<Loonaangifte"))
-        if os.path.exists(SCHEMA) and shutil.which("xmllint"):
-            check = subprocess.run(["xmllint", "--noout", "--schema", SCHEMA, "-"], input=plain.stdout,
-                                   capture_output=True, text=True)
-            self.assertEqual(check.returncode, 0, check.stderr)
+        if shutil.which("xmllint"):
+            for schema in SCHEMAS:
+                check = subprocess.run(["xmllint", "--noout", "--schema", schema, "-"], input=plain.stdout,
+                                       capture_output=True, text=True)
+                self.assertEqual(check.returncode, 0, schema + ": " + check.stderr)
 
     def test_bad_input_names_the_field_and_the_employee_and_stores_nothing(self):
         def with_change(change):

@@ -17,7 +17,10 @@ import unittest
 from automation import AutomationError, Dispatch, free_unused_libraries
 
 E_UNEXPECTED = -2147418113  # 0x8000FFFF as a signed 32-bit number
-SCHEMA = os.path.join(os.environ.get("TAVINOR_SHARED_DIR", ""), "loonaangifte-2011.xsd")
+# The project's own schema of the message, and the shared folder's where present.
+SCHEMAS = [path for path in (
+    os.path.join(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."), "return_message", "loonaangifte.xsd"),
+    os.path.join(os.environ.get("TAVINOR_SHARED_DIR", ""), "loonaangifte-2011.xsd")) if os.path.exists(path)]
 LHNR = "123456789L01"
 
 
@@ -74,14 +77,15 @@ class RovenaFromPython(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def assertValidMessage(self, xml):
-        if not os.path.exists(SCHEMA) or shutil.which("xmllint") is None:
-            return  # the schema check needs the shared folder and xmllint
+        if shutil.which("xmllint") is None:
+            return  # the schema check needs xmllint
         path = os.path.join(self.folder, "message.xml")
         with open(path, "w", encoding="utf-8") as f:
             f.write(xml)
-        check = subprocess.run(["xmllint", "--noout", "--schema", SCHEMA, path],
-                               capture_output=True, text=True)
-        self.assertEqual(check.returncode, 0, check.stderr)
+        for schema in SCHEMAS:
+            check = subprocess.run(["xmllint", "--noout", "--schema", schema, path],
+                                   capture_output=True, text=True)
+            self.assertEqual(check.returncode, 0, schema + ": " + check.stderr)
 
     def test_two_months_with_a_correction_of_the_first(self):
         januari = new_return(1)

@@ -81,6 +81,41 @@ TEST_F(return_data_automation, TypeLibraryDescribesFourClassesWithTheirInterface
   EXPECT_TRUE(library.classes()[0].show_creation_errors);
 }
 
+// Every row of the five interfaces in function-table order, as written down
+// once by hand in tests/data/return_data/rovena_interfaces.txt: function
+// index, kind, name, dispid, result type, parameter types and names. A member
+// that moves, changes its dispid or its type, or goes missing shows here.
+std::string RowsOf(const automation::InterfaceDescription& description) {
+  std::ostringstream out;
+  out << "interface " << description.name() << "\n";
+  for (const automation::Member& member : description.members()) {
+    const char* kind = member.kind == automation::MemberKind::Get   ? "get"
+                       : member.kind == automation::MemberKind::Put ? "put"
+                                                                    : "call";
+    out << member.function_index << " " << kind << " " << member.name << " " << member.dispid << " "
+        << member.result;
+    for (size_t i = 0; i < member.parameters.size(); ++i) {
+      out << " " << member.parameters[i];
+      if (i < member.parameter_names.size()) out << ":" << member.parameter_names[i];
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+TEST_F(return_data_automation, InterfacesMatchTheirFixedTable) {
+  std::ifstream file(fs::path(TAVINOR_SOURCE_DIR) / "tests/data/return_data/rovena_interfaces.txt");
+  ASSERT_TRUE(file) << "missing tests/data/return_data/rovena_interfaces.txt";
+  std::string expected;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.starts_with("#")) expected += line + "\n";
+  }
+  const std::string actual = RowsOf(IRovenaXtd::members()) + RowsOf(IRovenaSaveControl::members()) +
+                             RowsOf(ILAWerknemer::members()) + RowsOf(ILACollectief::members()) +
+                             RowsOf(ILANominatief::members());
+  EXPECT_EQ(actual, expected);
+}
+
 TEST_F(return_data_automation, NamesFindTheirDispidsWithoutRegardToCase) {
   struct Case {
     const automation::InterfaceDescription& members;
