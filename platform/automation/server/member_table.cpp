@@ -265,14 +265,10 @@ namespace {
 // Calls the member and hands its result, or its failure, to the caller.
 HRESULT CallMember(const Member& member, void* self, VARIANT* args, VARIANT* result, EXCEPINFO* exception) {
   VARIANT out{};
-  ClearErrorInfo();  // so that a failure does not carry an earlier error's text
-  HRESULT status;
-  try {
-    status = member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
-  } catch (...) {
-    status = detail::Thrown();
-  }
-  if (FAILED(status)) return detail::Failed(status, out, exception);
+  const HRESULT status = detail::AtBoundary(out, exception, [&] {
+    return member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
+  });
+  if (FAILED(status)) return status;
   if (result) {
     if (result->vt != VT_EMPTY) VariantClear(result);
     *result = out;
