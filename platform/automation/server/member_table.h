@@ -80,9 +80,10 @@ HRESULT Failed(HRESULT status, VARIANT& out, EXCEPINFO* exception);
 // The boundary every call of a member crosses, by table or directly: error
 // information starts empty, nothing thrown gets out, and a failure frees
 // what out holds and fills the exception information. call() answers the
-// member's status.
+// member's status. Inlined where it is used: the direct calls are the
+// client's hot path.
 template <class Call>
-HRESULT AtBoundary(VARIANT& out, EXCEPINFO* exception, Call&& call) {
+[[gnu::always_inline]] inline HRESULT AtBoundary(VARIANT& out, EXCEPINFO* exception, Call&& call) {
   ClearErrorInfo();  // so that a failure does not carry an earlier error's text
   HRESULT status;
   try {
