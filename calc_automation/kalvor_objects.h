@@ -13,6 +13,20 @@
 #include "calc/engine/zorb_lb.h"
 #include "calc_automation/kalvor_interfaces.h"
 #include "platform/automation/server/type_library.h"
+#include "platform/automation/text.h"
+
+// How an object converts a described value: out to the interface, in to the
+// engine (Booleans are -1 / 0 outside, texts BSTRs).
+#define KALVOR_OUT_Int(x) (x)
+#define KALVOR_OUT_Double(x) (x)
+#define KALVOR_OUT_Date(x) (x)
+#define KALVOR_OUT_Bool(x) ((x) ? VARIANT_TRUE : VARIANT_FALSE)
+#define KALVOR_OUT_Text(x) ::tavinor::automation::AllocBstr(x)
+#define KALVOR_IN_Int(v) (v)
+#define KALVOR_IN_Double(v) (v)
+#define KALVOR_IN_Date(v) (v)
+#define KALVOR_IN_Bool(v) ((v) != 0)
+#define KALVOR_IN_Text(v) ::tavinor::automation::ToUtf8(v)
 
 namespace tavinor::calc_automation {
 

@@ -109,85 +109,104 @@ bool TRelatiefComponent::IsActief() const {
   return CheckActive();
 }
 
+TRelatiefComponent::PremieloonInvoer TRelatiefComponent::Invoer(double Grondslag, double Franchise_,
+                                                               double Min_Loon_, double Max_Loon_, double Saf,
+                                                               double Tijdfactor, bool Dagbedragen,
+                                                               bool Uurbedragen, bool MagNietDoorNul,
+                                                               bool AfrondenFranEnMax_) const {
+  PremieloonInvoer in;
+  in.grondslag = Grondslag;
+  in.franchise = Franchise_;
+  in.minLoon = Min_Loon_;
+  in.maxLoon = Max_Loon_;
+  in.saf = Saf;
+  in.tijdfactor = Tijdfactor;
+  in.dagbedragen = Dagbedragen;
+  in.uurbedragen = Uurbedragen;
+  in.magNietDoorNul = MagNietDoorNul;
+  in.afrondenFranEnMax = AfrondenFranEnMax_;
+  in.dagBedragenJn = DagBedragenJn;
+  in.franchiseVakbonCorrectie = FranchiseVakbonCorrectie;
+  in.maxLoonVakbonCorrectie = MaxLoonVakbonCorrectie;
+  if (const TZorbLb* z = ZorbLb()) {
+    in.metBerekening = true;
+    in.vakantiebonnen = z->Vakantiebonnen;
+    in.berekeningTijdfactor = z->Tijdfactor();
+    in.tijdFactorZonderVakbon = z->TijdFactorZonderVakbon();
+  }
+  return in;
+}
+
+TRelatiefComponent::PremieloonUitkomst TRelatiefComponent::BerekenPremieloon(const PremieloonInvoer& in) {
+  PremieloonUitkomst out;
+  out.grondslag = in.grondslag;
+  out.franchise = 0;
+  double result;
+  if (in.tijdfactor == 0) {
+    result = in.maxLoon != 0 ? 0 : in.grondslag;
+  } else {
+    double fr = in.franchise;
+    double mx = in.maxLoon;
+    // Holiday vouchers shorten the year; day amounts are then spread over fewer days.
+    if (in.metBerekening && in.dagBedragenJn && (in.vakantiebonnen == 1 || in.vakantiebonnen == 2) &&
+        in.tijdFactorZonderVakbon != 0) {
+      const double ratio = in.berekeningTijdfactor / in.tijdFactorZonderVakbon;
+      if (ratio != 0) {
+        if (in.franchiseVakbonCorrectie) fr /= ratio;
+        if (in.maxLoonVakbonCorrectie) mx /= ratio;
+      }
+    }
+    if (in.afrondenFranEnMax) {
+      if (in.dagbedragen) {
+        throw std::logic_error("Het is niet toegestaan om afrondenFranEnMax aan te zetten bij dagbedragen.");
+      }
+      mx = RondAfNaarBeneden(2, mx * in.tijdfactor) / in.tijdfactor;
+      fr = RondAfNaarBeneden(2, fr * in.tijdfactor) / in.tijdfactor;
+    }
+    double u = in.grondslag / in.tijdfactor;
+    if (in.minLoon != 0) u = std::max(u, in.minLoon);
+    if (mx != 0) u = std::min(u, mx);
+    if (in.saf != 0) fr = std::trunc(std::min(fr, std::max(0.0, fr * u / in.saf)));
+    double w = in.tijdfactor * u;
+    if (fr != 0) {
+      w = in.uurbedragen ? RondAf(2, u * in.tijdfactor) - fr : in.tijdfactor * std::max(0.0, u - fr);
+    }
+    result = RondAfNaarBeneden(2, w);
+    out.franchise = fr;
+  }
+  if (in.magNietDoorNul && result < 0) result = 0;
+  out.premieloon = result;
+  return out;
+}
+
 double TRelatiefComponent::BerekenEenPremieloon(double Grondslag, double Franchise_, double Min_Loon_,
                                                 double Max_Loon_, double Saf, double /*Percentage*/,
                                                 double Tijdfactor, bool Dagbedragen, bool Uurbedragen,
                                                 bool MagNietDoorNul, bool AfrondenFranEnMax_,
                                                 double& ResGrondslag, double& ResFranchise) const {
-  ResGrondslag = Grondslag;
-  ResFranchise = 0;
-  double result;
-  if (Tijdfactor == 0) {
-    result = Max_Loon_ != 0 ? 0 : Grondslag;
-  } else {
-    double fr = Franchise_;
-    double mx = Max_Loon_;
-    const TZorbLb* z = ZorbLb();
-    // Holiday vouchers shorten the year; day amounts are then spread over fewer days.
-    if (z != nullptr && DagBedragenJn && (z->Vakantiebonnen == 1 || z->Vakantiebonnen == 2) &&
-        z->TijdFactorZonderVakbon() != 0) {
-      const double ratio = z->Tijdfactor() / z->TijdFactorZonderVakbon();
-      if (ratio != 0) {
-        if (FranchiseVakbonCorrectie) fr /= ratio;
-        if (MaxLoonVakbonCorrectie) mx /= ratio;
-      }
-    }
-    if (AfrondenFranEnMax_) {
-      if (Dagbedragen) {
-        throw std::logic_error("Het is niet toegestaan om afrondenFranEnMax aan te zetten bij dagbedragen.");
-      }
-      mx = RondAfNaarBeneden(2, mx * Tijdfactor) / Tijdfactor;
-      fr = RondAfNaarBeneden(2, fr * Tijdfactor) / Tijdfactor;
-    }
-    double u = Grondslag / Tijdfactor;
-    if (Min_Loon_ != 0) u = std::max(u, Min_Loon_);
-    if (mx != 0) u = std::min(u, mx);
-    if (Saf != 0) fr = std::trunc(std::min(fr, std::max(0.0, fr * u / Saf)));
-    double w = Tijdfactor * u;
-    if (fr != 0) {
-      w = Uurbedragen ? RondAf(2, u * Tijdfactor) - fr : Tijdfactor * std::max(0.0, u - fr);
-    }
-    result = RondAfNaarBeneden(2, w);
-    ResFranchise = fr;
-  }
-  if (MagNietDoorNul && result < 0) result = 0;
-  return result;
+  const PremieloonUitkomst out = BerekenPremieloon(Invoer(Grondslag, Franchise_, Min_Loon_, Max_Loon_, Saf,
+                                                          Tijdfactor, Dagbedragen, Uurbedragen, MagNietDoorNul,
+                                                          AfrondenFranEnMax_));
+  ResGrondslag = out.grondslag;
+  ResFranchise = out.franchise;
+  return out.premieloon;
 }
 
 double TRelatiefComponent::Premieloon(int plaats, double Grondslag, double Franchise_, double Min_Loon_,
                                       double Max_Loon_, double Saf, double Tijdfactor, bool Dagbedragen,
                                       bool Uurbedragen, bool MagNietDoorNul, double& ResGrondslag,
                                       double& ResFranchise) {
-  const TZorbLb* z = ZorbLb();
-  // Everything BerekenEenPremieloon reads.
-  const std::array<double, 16> sleutel{Grondslag,
-                                       Franchise_,
-                                       Min_Loon_,
-                                       Max_Loon_,
-                                       Saf,
-                                       Tijdfactor,
-                                       Dagbedragen ? 1.0 : 0.0,
-                                       Uurbedragen ? 1.0 : 0.0,
-                                       MagNietDoorNul ? 1.0 : 0.0,
-                                       AfrondenFranEnMax ? 1.0 : 0.0,
-                                       DagBedragenJn ? 1.0 : 0.0,
-                                       FranchiseVakbonCorrectie ? 1.0 : 0.0,
-                                       MaxLoonVakbonCorrectie ? 1.0 : 0.0,
-                                       static_cast<double>(z->Vakantiebonnen),
-                                       z->Tijdfactor(),
-                                       z->TijdFactorZonderVakbon()};
+  const PremieloonInvoer invoer = Invoer(Grondslag, Franchise_, Min_Loon_, Max_Loon_, Saf, Tijdfactor,
+                                         Dagbedragen, Uurbedragen, MagNietDoorNul, AfrondenFranEnMax);
   PremieloonGeheugen& geheugen = lGeheugen[static_cast<std::size_t>(plaats)];
-  if (!geheugen.gevuld || geheugen.sleutel != sleutel) {
-    geheugen.gevuld = false;
-    geheugen.uitkomst = BerekenEenPremieloon(Grondslag, Franchise_, Min_Loon_, Max_Loon_, Saf, lPerc,
-                                             Tijdfactor, Dagbedragen, Uurbedragen, MagNietDoorNul,
-                                             AfrondenFranEnMax, geheugen.resGrondslag, geheugen.resFranchise);
-    geheugen.sleutel = sleutel;
-    geheugen.gevuld = true;
+  if (!geheugen.uitkomst || geheugen.invoer != invoer) {
+    geheugen.uitkomst.reset();
+    geheugen.uitkomst = BerekenPremieloon(invoer);
+    geheugen.invoer = invoer;
   }
-  ResGrondslag = geheugen.resGrondslag;
-  ResFranchise = geheugen.resFranchise;
-  return geheugen.uitkomst;
+  ResGrondslag = geheugen.uitkomst->grondslag;
+  ResFranchise = geheugen.uitkomst->franchise;
+  return geheugen.uitkomst->premieloon;
 }
 
 double TRelatiefComponent::BepaalGrondslag() {

@@ -9,6 +9,7 @@
 // DagBedragenJn); the period is measured as a share of the year.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "calc/components/component_collections.h"
@@ -142,15 +143,45 @@ class TRelatiefComponent : public TLoonComponent {
     double toegepasteFranchise = 0;
     double toegepasteGrondslag = 0;
   };
-  // The premium wage of one call of BerekenEenPremieloon, kept for the next
-  // call with the same inputs: a pass sweeps the components several times
-  // and most of them see the same figures each time.
+  // Everything one premium-wage calculation reads: the call's figures, the
+  // component's own settings and the calculation's period. The premium wage
+  // is a function of these alone (BerekenPremieloon sees nothing else), so
+  // they are also the key under which a result is kept.
+  struct PremieloonInvoer {
+    double grondslag = 0;
+    double franchise = 0;
+    double minLoon = 0;
+    double maxLoon = 0;
+    double saf = 0;
+    double tijdfactor = 0;
+    bool dagbedragen = false;
+    bool uurbedragen = false;
+    bool magNietDoorNul = false;
+    bool afrondenFranEnMax = false;
+    bool dagBedragenJn = false;
+    bool franchiseVakbonCorrectie = false;
+    bool maxLoonVakbonCorrectie = false;
+    bool metBerekening = false;  // the figures below come from a calculation
+    int vakantiebonnen = 0;
+    double berekeningTijdfactor = 0;
+    double tijdFactorZonderVakbon = 0;
+    bool operator==(const PremieloonInvoer&) const = default;
+  };
+  struct PremieloonUitkomst {
+    double premieloon = 0;
+    double grondslag = 0;
+    double franchise = 0;
+  };
+  PremieloonInvoer Invoer(double Grondslag, double Franchise, double Min_Loon, double Max_Loon, double Saf,
+                          double Tijdfactor, bool Dagbedragen, bool Uurbedragen, bool MagNietDoorNul,
+                          bool AfrondenFranEnMax) const;
+  static PremieloonUitkomst BerekenPremieloon(const PremieloonInvoer& in);
+  // The premium wage of one call site, kept for the next call with the same
+  // inputs: a pass sweeps the components several times and most of them see
+  // the same figures each time.
   struct PremieloonGeheugen {
-    std::array<double, 16> sleutel{};
-    bool gevuld = false;
-    double uitkomst = 0;
-    double resGrondslag = 0;
-    double resFranchise = 0;
+    PremieloonInvoer invoer;
+    std::optional<PremieloonUitkomst> uitkomst;
   };
   double Premieloon(int plaats, double Grondslag, double Franchise, double Min_Loon, double Max_Loon,
                     double Saf, double Tijdfactor, bool Dagbedragen, bool Uurbedragen, bool MagNietDoorNul,

@@ -262,17 +262,34 @@ HRESULT Failed(HRESULT status, VARIANT& out, EXCEPINFO* exception) {
 
 namespace {
 
+// count elements of T: on the stack up to 16, else on the heap. Left
+// uninitialised (T is trivial); the user fills what it reads.
+template <class T>
+class SmallBuffer {
+ public:
+  explicit SmallBuffer(size_t count) {
+    if (count > kInline) {
+      heap_.reset(new T[count]);
+      data_ = heap_.get();
+    }
+  }
+  T* data() { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  T inline_[kInline];
+  std::unique_ptr<T[]> heap_;
+  T* data_ = inline_;
+};
+
 // Calls the member and hands its result, or its failure, to the caller.
 HRESULT CallMember(const Member& member, void* self, VARIANT* args, VARIANT* result, EXCEPINFO* exception) {
   VARIANT out{};
-  ClearErrorInfo();  // so that a failure does not carry an earlier error's text
-  HRESULT status;
-  try {
-    status = member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
-  } catch (...) {
-    status = detail::Thrown();
-  }
-  if (FAILED(status)) return detail::Failed(status, out, exception);
+  const HRESULT status = detail::AtBoundary(out, exception, [&] {
+    return member.thunk ? member.thunk(member, self, args, &out) : member.handler(self, args, &out);
+  });
+  if (FAILED(status)) return status;
   if (result) {
     if (result->vt != VT_EMPTY) VariantClear(result);
     *result = out;
@@ -315,65 +332,45 @@ HRESULT InterfaceDescription::InvokeWithArguments(const Member& m, void* self, D
       (params->cNamedArgs > 0 && !params->rgdispidNamedArgs)) {
     return E_INVALIDARG;
   }
-  constexpr size_t kInline = 16;
-  const VARIANT* inline_sources[kInline];
-  uint32_t inline_positions[kInline];
-  std::vector<const VARIANT*> more_sources;
-  std::vector<uint32_t> more_positions;
-  const VARIANT** sources = inline_sources;
-  uint32_t* positions = inline_positions;
-  if (count > kInline) {
-    more_sources.resize(count);
-    more_positions.resize(count);
-    sources = more_sources.data();
-    positions = more_positions.data();
-  }
-  std::fill(sources, sources + count, nullptr);
+  // Where each parameter's argument stands; most members take a few, so the
+  // slots live on the stack unless there are many.
+  struct Slot {
+    const VARIANT* source;
+    uint32_t position;  // in rgvarg, for argument_error
+    bool owned;         // args[i] was converted here and is cleared after the call
+  };
+  SmallBuffer<Slot> slots(count);
+  for (size_t i = 0; i < count; ++i) slots[i] = {nullptr, 0, false};
   const uint32_t named = params->cNamedArgs;
   for (uint32_t k = 0; k < named; ++k) {
     DISPID id = params->rgdispidNamedArgs[k];
     if (id == DISPID_PROPERTYPUT && member->kind == MemberKind::Put) id = static_cast<DISPID>(count - 1);
-    if (id < 0 || static_cast<size_t>(id) >= count || sources[id]) {
+    if (id < 0 || static_cast<size_t>(id) >= count || slots[id].source) {
       if (argument_error) *argument_error = k;
       return DISP_E_PARAMNOTFOUND;
     }
-    sources[id] = &params->rgvarg[k];
-    positions[id] = k;
+    slots[id].source = &params->rgvarg[k];
+    slots[id].position = k;
   }
   size_t next = 0;
   for (uint32_t k = params->cArgs; k-- > named;) {
-    while (next < count && sources[next]) ++next;
+    while (next < count && slots[next].source) ++next;
     if (next == count) return DISP_E_BADPARAMCOUNT;
-    sources[next] = &params->rgvarg[k];
-    positions[next] = k;
+    slots[next].source = &params->rgvarg[k];
+    slots[next].position = k;
   }
 
   // Coerce: a value of the right type is passed as it is, others are
   // converted into values owned here and cleared after the call.
-  VARIANT inline_args[kInline];
-  std::vector<VARIANT> more_args;
-  VARIANT* args = inline_args;
-  if (count > kInline) {
-    more_args.resize(count);
-    args = more_args.data();
-  }
-  bool inline_owned[kInline] = {};
-  std::vector<char> more_owned(count > kInline ? count : 0);
-  const auto owned = [&](size_t i) { return count > kInline ? more_owned[i] != 0 : inline_owned[i]; };
-  const auto set_owned = [&](size_t i) {
-    if (count > kInline) {
-      more_owned[i] = 1;
-    } else {
-      inline_owned[i] = true;
-    }
-  };
+  SmallBuffer<VARIANT> values(count);
+  VARIANT* args = values.data();
   const auto clear_owned = [&] {
     for (size_t i = 0; i < count; ++i) {
-      if (owned(i)) VariantClear(&args[i]);
+      if (slots[i].owned) VariantClear(&args[i]);
     }
   };
   for (size_t i = 0; i < count; ++i) {
-    const VARIANT* source = sources[i];
+    const VARIANT* source = slots[i].source;
     if (source->vt == (VT_BYREF | VT_VARIANT) && source->pvarVal) source = source->pvarVal;
     const VARTYPE type = member->parameters[i];
     if (type == VT_VARIANT || source->vt == type) {
@@ -384,10 +381,10 @@ HRESULT InterfaceDescription::InvokeWithArguments(const Member& m, void* self, D
     const HRESULT status = VariantChangeType(&args[i], source, 0, type);
     if (FAILED(status)) {
       clear_owned();
-      if (argument_error) *argument_error = positions[i];
+      if (argument_error) *argument_error = slots[i].position;
       return status == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
     }
-    set_owned(i);
+    slots[i].owned = true;
   }
 
   const HRESULT status = CallMember(*member, self, args, result, exception);

@@ -29,6 +29,7 @@
 
 #include "platform/automation/error_info.h"
 #include "platform/automation/interfaces.h"
+#include "platform/automation/server/virtual_slot.h"
 
 namespace tavinor::automation {
 
@@ -75,6 +76,24 @@ HRESULT Thrown();
 // A member failed with status: frees what out owns, fills the exception
 // information and answers DISP_E_EXCEPTION.
 HRESULT Failed(HRESULT status, VARIANT& out, EXCEPINFO* exception);
+
+// The boundary every call of a member crosses, by table or directly: error
+// information starts empty, nothing thrown gets out, and a failure frees
+// what out holds and fills the exception information. call() answers the
+// member's status. Inlined where it is used: the direct calls are the
+// client's hot path.
+template <class Call>
+[[gnu::always_inline]] inline HRESULT AtBoundary(VARIANT& out, EXCEPINFO* exception, Call&& call) {
+  ClearErrorInfo();  // so that a failure does not carry an earlier error's text
+  HRESULT status;
+  try {
+    status = call();
+  } catch (...) {
+    status = Thrown();
+  }
+  if (FAILED(status)) return Failed(status, out, exception);
+  return status;
+}
 
 template <class T>
 struct In;
@@ -154,21 +173,6 @@ struct Out<J**, std::enable_if_t<std::is_base_of_v<IUnknown, J>>> {
   }
 };
 
-// The slot of a virtual function in the virtual table (Itanium C++ ABI: a
-// pointer to a virtual member holds 1 + the slot's byte offset); -1 for a
-// function that is not virtual.
-template <class Fn>
-int VirtualSlot(Fn fn) {
-  struct Raw {
-    uintptr_t pointer;
-    ptrdiff_t adjustment;
-  } raw;
-  static_assert(sizeof(Fn) == sizeof(Raw), "unexpected member-function pointer layout");
-  std::memcpy(&raw, &fn, sizeof raw);
-  if ((raw.pointer & 1) == 0) return -1;
-  return static_cast<int>((raw.pointer - 1) / sizeof(void*));
-}
-
 // The position of a function after the seven of IUnknown and IDispatch.
 template <class Fn>
 int FunctionIndex(Fn fn) {
@@ -222,21 +226,18 @@ struct Signature {
     std::memcpy(&fn, member.target, sizeof fn);
     I* object = static_cast<I*>(self);
     VARIANT out{};
-    ClearErrorInfo();  // so that a failure does not carry an earlier error's text
-    HRESULT status;
-    try {
+    const HRESULT status = AtBoundary(out, exception, [&] {
       if constexpr (kHasResult) {
         typename Out<Last>::Value value{};
-        status = (object->*fn)(&value);
+        const HRESULT called = (object->*fn)(&value);
         Out<Last>::Store(out, value);
         if (member.result == VT_DATE && out.vt == VT_R8) out.vt = VT_DATE;
+        return called;
       } else {
-        status = (object->*fn)();
+        return (object->*fn)();
       }
-    } catch (...) {
-      status = Thrown();
-    }
-    if (FAILED(status)) return Failed(status, out, exception);
+    });
+    if (FAILED(status)) return status;
     *result = out;
     return status;
   }
@@ -246,18 +247,8 @@ struct Signature {
     Fn fn;
     std::memcpy(&fn, member.target, sizeof fn);
     I* object = static_cast<I*>(self);
-    ClearErrorInfo();  // so that a failure does not carry an earlier error's text
-    HRESULT status;
-    try {
-      status = (object->*fn)(In<std::tuple_element_t<0, Args>>::Get(value));
-    } catch (...) {
-      status = Thrown();
-    }
-    if (FAILED(status)) {
-      VARIANT none{};
-      return Failed(status, none, exception);
-    }
-    return status;
+    VARIANT none{};
+    return AtBoundary(none, exception, [&] { return (object->*fn)(In<std::tuple_element_t<0, Args>>::Get(value)); });
   }
 };
 
