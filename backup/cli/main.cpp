@@ -5,14 +5,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <variant>
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
 #include "backup/cli/clipboard.h"
+#include "backup/cli/terminal_progress.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/errors.h"
 #include "backup/core/folders.h"
@@ -31,43 +38,53 @@ constexpr int kUsage = 2;
 constexpr const char* kAnswerYesHint =
     "Het antwoord was Nee; geef --yes mee om deze vraag met Ja te beantwoorden.\n";
 
-constexpr const char* kUsageText = R"(usage: tavinorbackup-cli [options] command [argument]
+constexpr const char* kUsageText = R"(gebruik: tavinorbackup-cli [opties] opdracht [argument]
 
-Makes, lists, restores, deletes and transfers backups of the Tavinor payroll
-data, like the Tavinor Backup window does.
+Maakt, toont, zet terug, verwijdert en verstuurt backups van de gegevens van het
+Tavinor-salarisprogramma, zoals het venster Tavinor Backup dat doet.
 
-commands:
-  list               the backups in the backup folder, each with its colour:
-                     lime (a backup of this payroll program), olive (of another
-                     program or year) or red (no backup of this kind)
-  make [FILE]        make a backup into FILE (".zip" is added when missing), or
-                     under the proposed name in the backup folder; an existing
-                     archive is extended with newer files
-  restore NAME       restore backup NAME of the backup folder over the current data
-                     (all files or none)
-  restore-file PATH  restore the backup at PATH and make its folder the backup folder
-  delete NAME        delete backup NAME of the backup folder
-  send NAME          upload backup NAME to the helpdesk; the code is printed and,
-                     with a display, put on the clipboard (wl-copy or xclip)
-  fetch CODE         fetch the backup with this code from the helpdesk into the
-                     backup folder as CODE.zip (kept only when it is a zip archive)
-  email NAME         compose an e-mail to the helpdesk with backup NAME attached
-                     (xdg-email); fails when the mail program cannot open it
+opdrachten:
+  list [--json]      de backups in de backupmap, elk met zijn kleur: lime (een backup
+                     van deze administratie), olive (van een ander programma of jaar)
+                     of red (geen backup van deze soort); met --json als JSON-lijst
+                     met name, date, size, colour en meaning per backup
+  make [FILE]        maak een backup in FILE (".zip" komt erbij als het ontbreekt), of
+                     onder de voorgestelde naam in de backupmap; een bestaand archief
+                     wordt aangevuld met nieuwere bestanden
+  restore NAME       zet backup NAME uit de backupmap terug over de huidige gegevens
+                     (alle bestanden of geen)
+  restore-file PATH  zet de backup op PATH terug en maak zijn map de backupmap
+  delete NAME        verwijder backup NAME uit de backupmap
+  send NAME          stuur backup NAME naar de helpdesk; de code wordt getoond en, met
+                     een beeldscherm, op het klembord gezet (wl-copy of xclip)
+  fetch CODE         haal de backup met deze code op bij de helpdesk, als CODE.zip in
+                     de backupmap (alleen bewaard als het een zip-archief is)
+  email NAME         maak een e-mail aan de helpdesk met backup NAME als bijlage
+                     (xdg-email); mislukt als het mailprogramma hem niet kan openen
 
-NAME is the bare file name of a backup in the backup folder, as list shows it.
+NAME is de kale bestandsnaam van een backup in de backupmap, zoals list hem toont.
 
-options:
-  --program-dir DIR  the folder of the payroll program (default: this program's folder
-                     when the payroll program is there, else the Path setting)
-  --server URL       the helpdesk backup service (default: the HelpdeskUrl setting)
-  --yes              answer Yes to the questions of restore and delete, and to
-                     replacing an earlier CODE.zip on fetch (else No)
-  --help             this text
+opties:
+  --program-dir DIR  de map van het salarisprogramma (standaard: de map van dit
+                     programma als het salarisprogramma daar staat, anders de
+                     instelling Path)
+  --server URL       de backupdienst van de helpdesk (standaard: de instelling
+                     HelpdeskUrl)
+  -y, --yes          beantwoord de vragen van restore en delete met Ja, en ook het
+                     vervangen van een eerdere CODE.zip bij fetch (anders Nee)
+  -q, --quiet        geen voortgang tijdens make, restore, send en fetch (die staat
+                     alleen op standaardfout als dat een terminal is)
+  -h, --help         deze tekst
+  --version          de versie van het programma
 
-Exit status: 0 when the command did its work, 1 when it was refused or failed,
-2 for a usage error. Settings: $TAVINOR_BACKUP_SETTINGS or
+Een optie met waarde mag ook als --optie=waarde.
+
+Afsluitstatus: 0 als de opdracht zijn werk deed, 1 als hij geweigerd werd of
+mislukte, 2 bij verkeerd gebruik. Instellingen: $TAVINOR_BACKUP_SETTINGS of
 ~/.config/tavinor/backup.ini.
 )";
+
+constexpr const char* kTryHelp = "Try 'tavinorbackup-cli --help'.\n";
 
 // Answers the tool's dialogs from the command line.
 class CommandLineInteraction : public backup::Interaction {
@@ -97,75 +114,139 @@ class CommandLineInteraction : public backup::Interaction {
   bool WasShown(const std::string& said) const {
     return std::find(shown_.begin(), shown_.end(), said) != shown_.end();
   }
-  void Progress(backup::ProgressMeter meter, uint64_t done, uint64_t total) override {
-    if (!terminal_ || total == 0) return;
-    const int percent = static_cast<int>(done * 100 / total);
-    if (percent == last_percent_) return;
-    last_percent_ = percent;
-    const char* label = meter == backup::ProgressMeter::Zip ? "Bezig" : "Overdracht";
-    std::fprintf(stderr, "\r%s: %3d%%", label, percent);
-    if (percent >= 100) EndProgress();
+  // Progress is drawn only when asked for (a terminal, no --quiet).
+  void ShowProgress(const char* label, backup::TerminalProgress::Unit unit) {
+    progress_.emplace(stderr, label, unit);
+  }
+  void Progress(backup::ProgressMeter, uint64_t done, uint64_t total) override {
+    if (progress_) progress_->Update(done, total);
   }
   void EndProgress() {
-    if (last_percent_ >= 0) std::fputc('\n', stderr);
-    last_percent_ = -1;
+    if (progress_) progress_->End();
   }
 
  private:
-  bool terminal_ = ::isatty(STDERR_FILENO) != 0;
-  int last_percent_ = -1;
+  std::optional<backup::TerminalProgress> progress_;
   std::vector<std::string> shown_;
 };
 
 struct Arguments {
   std::string command;
-  std::vector<std::string> operands;
+  std::string operand;
   std::string program_dir;
   std::string server;
   bool yes = false;
-  bool help = false;
+  bool quiet = false;
+  bool json = false;
 };
 
-std::optional<Arguments> Parse(int argc, char** argv) {
-  Arguments args;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      args.help = true;
-    } else if (arg == "--yes" || arg == "-y") {
-      args.yes = true;
-    } else if ((arg == "--program-dir" || arg == "--server") && i + 1 < argc) {
-      (arg == "--server" ? args.server : args.program_dir) = argv[++i];
-    } else if (arg.rfind("--program-dir=", 0) == 0) {
-      args.program_dir = arg.substr(14);
-    } else if (arg.rfind("--server=", 0) == 0) {
-      args.server = arg.substr(9);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "tavinorbackup-cli: unknown option %s\n", arg.c_str());
-      return std::nullopt;
-    } else if (args.command.empty()) {
-      args.command = arg;
-    } else {
-      args.operands.push_back(arg);
-    }
-  }
-  return args;
+// The first argument CLI11 could not place, for a one-line Dutch message.
+std::string Unplaced(const CLI::App& app) {
+  const std::vector<std::string> left = app.remaining();
+  return left.empty() ? std::string() : left.front();
 }
 
-// How many operands each command takes: {minimum, maximum}.
-std::optional<std::pair<size_t, size_t>> OperandCount(const std::string& command) {
-  if (command == "list") return std::pair<size_t, size_t>{0, 0};
-  if (command == "make") return std::pair<size_t, size_t>{0, 1};
-  for (const char* one : {"restore", "restore-file", "delete", "send", "fetch", "email"}) {
-    if (command == one) return std::pair<size_t, size_t>{1, 1};
+// The command line, or the exit status when the program is done with it
+// (help, version, a usage error).
+std::variant<Arguments, int> Parse(int argc, char** argv) {
+  Arguments args;
+  CLI::App app("", "tavinorbackup-cli");
+  app.set_help_flag("-h,--help");
+  app.set_version_flag("--version", std::string(TAVINOR_VERSION));
+  app.add_option("--program-dir", args.program_dir);
+  app.add_option("--server", args.server);
+  app.add_flag("-y,--yes", args.yes);
+  app.add_flag("-q,--quiet", args.quiet);
+  app.require_subcommand(1, 1);
+  app.fallthrough();  // the options above may also follow the command
+  struct Command {
+    const char* name;
+    const char* operand;  // nullptr: none
+    bool required;
+  };
+  for (const Command& command : {Command{"list", nullptr, false}, Command{"make", "FILE", false},
+                                 Command{"restore", "NAME", true}, Command{"restore-file", "PATH", true},
+                                 Command{"delete", "NAME", true}, Command{"send", "NAME", true},
+                                 Command{"fetch", "CODE", true}, Command{"email", "NAME", true}}) {
+    CLI::App* sub = app.add_subcommand(command.name);
+    sub->callback([&args, name = std::string(command.name)] { args.command = name; });
+    if (command.operand) {
+      CLI::Option* operand = sub->add_option(command.operand, args.operand);
+      if (command.required) operand->required();
+    }
+    if (std::string(command.name) == "list") sub->add_flag("--json", args.json);
   }
-  return std::nullopt;
+  try {
+    app.parse(argc, argv);
+    return args;
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(kUsageText, stdout);
+    return kSucceeded;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("tavinorbackup-cli %s\n", TAVINOR_VERSION);
+    return kSucceeded;
+  } catch (const CLI::ParseError& error) {
+    std::string said;
+    const std::string unplaced = Unplaced(app);
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && !unplaced.empty()) {
+      said = unplaced[0] == '-'                  ? "onbekende optie " + unplaced
+             : app.get_subcommands().empty() ? "onbekende opdracht " + unplaced
+                                                 : "overbodig argument " + unplaced;
+    } else if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+      said = unplaced.empty() ? "geef een opdracht" : "onbekende opdracht " + unplaced;
+    } else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+      said = app.get_subcommands().front()->get_name() + " mist zijn argument";
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+      const std::string what = error.what();  // "--server: 1 required TEXT missing"
+      said = "optie " + what.substr(0, what.find(':')) + " mist haar waarde";
+    } else {
+      said = error.what();
+    }
+    std::fprintf(stderr, "tavinorbackup-cli: %s\n%s", said.c_str(), kTryHelp);
+    return kUsage;
+  }
+}
+
+// The file's modification time as local ISO 8601 ("2026-12-13T18:40:28").
+std::string LocalTime(const fs::file_time_type& written) {
+  const auto since_epoch = std::chrono::file_clock::to_sys(written);
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(since_epoch);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+// The list for scripts: per backup its name, date, size in bytes, colour and
+// what the colour means. Date and size are null for a file that cannot be read.
+std::string BackupListJson(const backup::BackupTool& tool) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const std::string& name : tool.ListBackups()) {
+    const backup::LineColour colour = tool.ColourOf(name);
+    const fs::path file = fs::path(tool.Backuppath()) / name;
+    std::error_code failed;
+    const fs::file_time_type written = fs::last_write_time(file, failed);
+    nlohmann::json date = failed ? nlohmann::json() : nlohmann::json(LocalTime(written));
+    const uintmax_t bytes = fs::file_size(file, failed);
+    nlohmann::json size = failed ? nlohmann::json() : nlohmann::json(bytes);
+    list.push_back({{"name", name},
+                    {"date", std::move(date)},
+                    {"size", std::move(size)},
+                    {"colour", backup::ColourName(colour)},
+                    {"meaning", backup::ColourMeaning(colour)}});
+  }
+  return list.dump(2);
 }
 
 int RunCommand(backup::BackupTool& tool, CommandLineInteraction& ui, const Arguments& args) {
   const std::string& command = args.command;
-  const std::string operand = args.operands.empty() ? std::string() : args.operands[0];
+  const std::string& operand = args.operand;
   if (command == "list") {
+    if (args.json) {
+      std::printf("%s\n", BackupListJson(tool).c_str());
+      return kSucceeded;
+    }
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
     for (const std::string& line : tool.ListBackups()) {
       const backup::LineColour colour = tool.ColourOf(line);
@@ -177,6 +258,14 @@ int RunCommand(backup::BackupTool& tool, CommandLineInteraction& ui, const Argum
                   terminal ? "\033[0m" : "");
     }
     return kSucceeded;
+  }
+  // Progress only for a person watching: a terminal, and not silenced.
+  if (!args.quiet && ::isatty(STDERR_FILENO) != 0) {
+    using Unit = backup::TerminalProgress::Unit;
+    if (command == "make") ui.ShowProgress("Backup maken", Unit::Fraction);  // counted in thousandths
+    if (command == "restore" || command == "restore-file") ui.ShowProgress("Terugzetten", Unit::Bytes);
+    if (command == "send") ui.ShowProgress("Versturen", Unit::Bytes);
+    if (command == "fetch") ui.ShowProgress("Ophalen", Unit::Bytes);
   }
   bool done = false;
   if (command == "make") {
@@ -208,24 +297,9 @@ int RunCommand(backup::BackupTool& tool, CommandLineInteraction& ui, const Argum
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Arguments> parsed = Parse(argc, argv);
-  if (!parsed) {
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-  }
-  const Arguments& args = *parsed;
-  if (args.help) {
-    std::fputs(kUsageText, stdout);
-    return kSucceeded;
-  }
-  const auto counts = OperandCount(args.command);
-  if (!counts || args.operands.size() < counts->first || args.operands.size() > counts->second) {
-    if (!args.command.empty() && !counts) {
-      std::fprintf(stderr, "tavinorbackup-cli: unknown command %s\n", args.command.c_str());
-    }
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-  }
+  const std::variant<Arguments, int> parsed = Parse(argc, argv);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const Arguments& args = std::get<Arguments>(parsed);
   random::Randomize();
 
   const bool yes = args.yes;

@@ -49,6 +49,18 @@ const char* ColourName(LineColour colour) {
   return "red";
 }
 
+const char* ColourMeaning(LineColour colour) {
+  switch (colour) {
+    case LineColour::Red:
+      return "geen backup van deze soort";
+    case LineColour::Olive:
+      return "ander programma of jaar";
+    case LineColour::Lime:
+      return "deze administratie";
+  }
+  return "geen backup van deze soort";
+}
+
 std::vector<std::string> ListBackups(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   const std::atomic<bool> never{false};

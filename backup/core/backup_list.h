@@ -17,6 +17,9 @@ enum class LineColour { Red, Olive, Lime };
 // The colour as 0xRRGGBB (red, olive and lime of the classic 16 colours).
 unsigned ColourRgb(LineColour colour);
 const char* ColourName(LineColour colour);  // "red", "olive", "lime"
+// What the colour says, in words: "deze administratie", "ander programma of
+// jaar", "geen backup van deze soort".
+const char* ColourMeaning(LineColour colour);
 
 // The names of the *.zip files (letter case ignored) directly in the folder,
 // each with every ";" removed, sorted by name. Empty when the folder is

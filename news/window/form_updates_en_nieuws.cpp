@@ -62,7 +62,11 @@ TFormUpdatesEnNieuws::TFormUpdatesEnNieuws(NewsEnvironment environment, UpdateAc
   rv_->setDocument(session_->document());
 
   connect(session_, &NewsSession::refreshEnabledChanged, refresh_, &QWidget::setEnabled);
-  connect(session_, &NewsSession::updateOfferChanged, download_, &QWidget::setVisible);
+  // The button names the version it fetches, so the user knows what comes.
+  connect(session_, &NewsSession::updateOfferChanged, this, [this](bool offered) {
+    if (offered) download_->setText(QStringLiteral("Download versie ") + session_->properties().versie);
+    download_->setVisible(offered);
+  });
   connect(session_, &NewsSession::errorTextChanged, this, [this](const QString& text) {
     error_->setText(text);
     error_->setVisible(!text.isEmpty());

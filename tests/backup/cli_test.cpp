@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 
 #include "backup/core/texts.h"
 #include "backup_fixture.h"
@@ -116,6 +117,34 @@ TEST_F(backup_Cli, MakesListsRestoresAndDeletes) {
   Outcome deleted = Cli("--yes delete kopie.zip");  // the backup folder is now "elders"
   EXPECT_EQ(deleted.status, 0) << deleted.err;
   EXPECT_FALSE(fs::exists(root_ / "elders" / "kopie.zip"));
+}
+
+// Standard error on a terminal (script's pseudo-terminal) shows the transfer's
+// progress; --quiet and a pipe (the tests above compare standard error whole)
+// show none.
+TEST_F(backup_Cli, TransfersShowProgressOnATerminal) {
+  remoting::HelpdeskStore store;
+  remoting::LoopbackServer server(store);
+  ASSERT_EQ(Cli("make " + Quote(backups_ / "vraag.zip")).status, 0);
+  const auto on_terminal = [&](const std::string& arguments) {
+    std::string shown;
+    const std::string command = environment_ + " " + CommandLine(arguments);
+    EXPECT_EQ(RunCommand("script -qec " + Quote(command) + " /dev/null", &shown), 0) << shown;
+    return shown;
+  };
+  const std::string sent = on_terminal("--server " + server.url() + " send vraag.zip");
+  EXPECT_TRUE(std::regex_search(sent, std::regex("\rVersturen: [0-9,]+ kB van [0-9,]+ kB \\(100%\\)"))) << sent;
+  std::smatch said;
+  ASSERT_TRUE(std::regex_search(sent, said, std::regex("met uw vraag: ([A-Za-z0-9]+)"))) << sent;
+  const std::string code = said[1];
+
+  const std::string fetched = on_terminal("--yes --server " + server.url() + " fetch " + code);
+  EXPECT_TRUE(Has(fetched, "Ophalen: ")) << fetched;
+  EXPECT_TRUE(fs::exists(backups_ / (code + ".zip"))) << fetched;
+
+  const std::string quiet = on_terminal("--quiet --server " + server.url() + " send vraag.zip");
+  EXPECT_FALSE(Has(quiet, "Versturen")) << quiet;
+  EXPECT_TRUE(Has(quiet, "De backup is verzonden.")) << quiet;
 }
 
 TEST_F(backup_Cli, SendsAndFetchesThroughTheHelpdeskService) {

@@ -70,6 +70,7 @@ TEST_F(news_Window, ShowsServedNewsWithItsOfferAndLinks) {
   TFormUpdatesEnNieuws window(Environment(), {});
   window.show();
   ASSERT_TRUE(WaitFor([&] { return window.downloadButton()->isVisible(); }));
+  EXPECT_EQ(window.downloadButton()->text(), QStringLiteral("Download versie 2012.2.0"));
   EXPECT_TRUE(window.view()->toPlainText().startsWith(QStringLiteral("Tavinor 2012 versie 2012.1.0")));
   EXPECT_FALSE(window.errorLabel()->isVisible());
 
