@@ -42,6 +42,30 @@ void TZorbLb::PasKleineBanenRegelingToe() {
   }
 }
 
+// Premiums on the Zvw wage are worked out on the period's own time factors
+// when there are SVW days, else on the day table; the period is restored after.
+template <class Stap>
+auto TZorbLb::OpZvwTijdvak(Stap stap) {
+  if (DagenSvw != 0) return stap();
+  const int tijdvak = Tijdvak;
+  const double factoren[] = {lTijdfactor, lTijdfactor261, lTijdFactorExact, lTijdFactorZonderVakbon};
+  Tijdvak = 0;
+  BepaalTijdfactoren();
+  struct Herstel {
+    TZorbLb& z;
+    int tijdvak;
+    const double* factoren;
+    ~Herstel() {
+      z.Tijdvak = tijdvak;
+      z.lTijdfactor = factoren[0];
+      z.lTijdfactor261 = factoren[1];
+      z.lTijdFactorExact = factoren[2];
+      z.lTijdFactorZonderVakbon = factoren[3];
+    }
+  } herstel{*this, tijdvak, factoren};
+  return stap();
+}
+
 void TZorbLb::BerekenZvwLoon() {
   double zvw = TotaalSlnw(kSlnwLoonLb);
   for (const TVastComponent& v : lVCColl) {
@@ -51,31 +75,8 @@ void TZorbLb::BerekenZvwLoon() {
     if (rc.HeeftZvwGrondslag() && rc.LoonLbFactor != 0) zvw -= rc.Premie();
   }
   lZvwLoon = zvw;
-  // Premiums on the Zvw wage: without SVW days they are worked out on the day table.
   for (TRelatiefComponent& rc : lRCColl) {
-    if (!rc.HeeftZvwGrondslag()) continue;
-    if (DagenSvw != 0) {
-      rc.Berekenen();
-      continue;
-    }
-    const int tijdvak = Tijdvak;
-    const double factoren[] = {lTijdfactor, lTijdfactor261, lTijdFactorExact, lTijdFactorZonderVakbon};
-    Tijdvak = 0;
-    BepaalTijdfactoren();
-    auto herstel = [&] {
-      Tijdvak = tijdvak;
-      lTijdfactor = factoren[0];
-      lTijdfactor261 = factoren[1];
-      lTijdFactorExact = factoren[2];
-      lTijdFactorZonderVakbon = factoren[3];
-    };
-    try {
-      rc.Berekenen();
-    } catch (...) {
-      herstel();
-      throw;
-    }
-    herstel();
+    if (rc.HeeftZvwGrondslag()) OpZvwTijdvak([&] { rc.Berekenen(); });
   }
 }
 
@@ -130,7 +131,9 @@ void TZorbLb::BerekenLoonbelasting() {
     } else if (r.LoonLbFactor == -1 && r.NettoloonFactor == -1 && r.LoonSvwFactor == 0 && r.DagBedragenJn) {
       R += r.BerekenenMetAfwGrondslag(std::max(0.0, lLoonSvw - P)) - r.Premie();
     } else if (r.HeeftZvwGrondslag() && r.LoonLbFactor != 0) {
-      R += r.Premie() - r.BerekenenMetAfwGrondslag(std::max(0.0, lZvwLoon - P));
+      // Recomputed on the same period as the premium itself.
+      const double normaal = std::max(0.0, lZvwLoon - P);
+      R += r.Premie() - OpZvwTijdvak([&] { return r.BerekenenMetAfwGrondslag(normaal); });
     }
   }
   double K = -R;

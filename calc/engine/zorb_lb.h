@@ -249,6 +249,8 @@ class TZorbLb {
 
   // Wage tax step (wage_tax_step.cpp).
   void BerekenZvwLoon();
+  template <class Stap>
+  auto OpZvwTijdvak(Stap stap);
   void BerekenLoonbelasting();
   void VoordeelCheck(TLoonComponent& X, double N, double& V);
 
