@@ -40,13 +40,4 @@ struct TableTaxArgs {
 // warning and 0.
 Currency BerekenLb2001(const TableTaxArgs& args, Currency loon, Currency& arbeidskorting);
 
-// The same with the arguments one by one, in the order the interface has them.
-inline Currency BerekenLb2001(int tijdvak, int vakantiebonnen, int tariefgroep, Currency& arbeidskorting,
-                              bool wajong, bool anoniem, int herleiding, int tabelkleur, Date einddatum,
-                              Date geboortedatum, double dagenSvw, Currency loon) {
-  return BerekenLb2001({tijdvak, vakantiebonnen, tariefgroep, wajong, anoniem, herleiding, tabelkleur,
-                        einddatum, geboortedatum, dagenSvw},
-                       loon, arbeidskorting);
-}
-
 }  // namespace tavinor::calc
