@@ -44,9 +44,9 @@ void TZorbLb::PasKleineBanenRegelingToe() {
 
 // Premiums on the Zvw wage are worked out on the period's own time factors
 // when there are SVW days, else on the day table; the period is restored after.
-template <class Stap>
-auto TZorbLb::OpZvwTijdvak(Stap stap) {
-  if (DagenSvw != 0) return stap();
+template <class Step>
+auto TZorbLb::OnZvwPeriod(Step step) {
+  if (DagenSvw != 0) return step();
   const int tijdvak = Tijdvak;
   const double factoren[] = {lTijdfactor, lTijdfactor261, lTijdFactorExact, lTijdFactorZonderVakbon};
   Tijdvak = 0;
@@ -63,7 +63,7 @@ auto TZorbLb::OpZvwTijdvak(Stap stap) {
       z.lTijdFactorZonderVakbon = factoren[3];
     }
   } herstel{*this, tijdvak, factoren};
-  return stap();
+  return step();
 }
 
 void TZorbLb::BerekenZvwLoon() {
@@ -76,14 +76,22 @@ void TZorbLb::BerekenZvwLoon() {
   }
   lZvwLoon = zvw;
   for (TRelatiefComponent& rc : lRCColl) {
-    if (rc.HeeftZvwGrondslag()) OpZvwTijdvak([&] { rc.Berekenen(); });
+    if (rc.HeeftZvwGrondslag()) OnZvwPeriod([&] { rc.Berekenen(); });
   }
 }
 
 // The object's own arguments of the table calculation.
 TableTaxArgs TZorbLb::TableArgs() const {
-  return {Tijdvak,   Vakantiebonnen, Tariefgroep,   WaJongKorting, AnoniemJn,
-          Herleiding, Tabelkleur,    lEinddatum,    GeboorteDatum, DagenSvw};
+  return {.tijdvak = Tijdvak,
+          .vakantiebonnen = Vakantiebonnen,
+          .tariefgroep = Tariefgroep,
+          .wajong = WaJongKorting,
+          .anoniem = AnoniemJn,
+          .herleiding = Herleiding,
+          .tabelkleur = Tabelkleur,
+          .einddatum = lEinddatum,
+          .geboortedatum = GeboorteDatum,
+          .dagenSvw = DagenSvw};
 }
 
 // The yearly maximum of wage tax: the year's tax so far, all special tax and
@@ -129,7 +137,7 @@ double TZorbLb::PremiumCorrection(double specialPay) {
     } else if (r.HeeftZvwGrondslag() && r.LoonLbFactor != 0) {
       // Recomputed on the same period as the premium itself.
       const double normaal = std::max(0.0, lZvwLoon - specialPay);
-      correction += r.Premie() - OpZvwTijdvak([&] { return r.BerekenenMetAfwGrondslag(normaal); });
+      correction += r.Premie() - OnZvwPeriod([&] { return r.BerekenenMetAfwGrondslag(normaal); });
     }
   }
   return correction;

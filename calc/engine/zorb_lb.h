@@ -250,8 +250,9 @@ class TZorbLb {
 
   // Wage tax step (wage_tax_step.cpp).
   void BerekenZvwLoon();
-  template <class Stap>
-  auto OpZvwTijdvak(Stap stap);
+  // Runs step with the time factors premiums on the Zvw wage are worked out on.
+  template <class Step>
+  auto OnZvwPeriod(Step step);
   void BerekenLoonbelasting();
   // The LB wage split into normal and special pay.
   struct PaySplit {

@@ -8,6 +8,14 @@ namespace {
 constexpr int kDay = 0;
 constexpr int kMonth = 3;
 
+// January 2011's month table with credits, for someone born in 1971.
+TableTaxArgs January2011() {
+  return {.tijdvak = kMonth,
+          .tariefgroep = 1,
+          .einddatum = EncodeDate(2011, 1, 31),
+          .geboortedatum = EncodeDate(1971, 1, 1)};
+}
+
 struct TableCase {
   const char* name;
   int tijdvak, vakantiebonnen, tariefgroep;
@@ -77,38 +85,26 @@ TEST(BerekenLb2001, PeriodTaxFromTheYearlyTable) {
 TEST(BerekenLb2001, AnonymousPaysTheAnonymousRateAndLeavesTheCreditAlone) {
   Currency labour_credit = Currency::FromDouble(7.77);
   // 1234.57 × 52 % = 641.9764.
-  const TableTaxArgs anoniem{.tijdvak = kMonth,
-                             .tariefgroep = 1,
-                             .anoniem = true,
-                             .einddatum = EncodeDate(2011, 1, 31),
-                             .geboortedatum = EncodeDate(1971, 1, 1)};
+  TableTaxArgs anoniem = January2011();
+  anoniem.anoniem = true;
   EXPECT_EQ(BerekenLb2001(anoniem, Currency::FromDouble(1234.57), labour_credit),
             Currency::FromDouble(641.97));
   EXPECT_EQ(labour_credit, Currency::FromDouble(7.77));
-  EXPECT_EQ(BerekenLb2001(anoniem, Currency::FromEuros(-100), labour_credit),
-            Currency());
+  EXPECT_EQ(BerekenLb2001(anoniem, Currency::FromEuros(-100), labour_credit), Currency());
 }
 
 TEST(BerekenLb2001, YoungDisabledCreditLowersTheTax) {
   Currency labour_credit;
   // 4829 − 696 = 4133 / 12 = 344.416.
-  const TableTaxArgs wajong{.tijdvak = kMonth,
-                            .tariefgroep = 1,
-                            .wajong = true,
-                            .einddatum = EncodeDate(2011, 1, 31),
-                            .geboortedatum = EncodeDate(1971, 1, 1)};
+  TableTaxArgs wajong = January2011();
+  wajong.wajong = true;
   EXPECT_EQ(BerekenLb2001(wajong, Currency::FromEuros(2000), labour_credit),
             Currency::FromDouble(344.41));
 }
 
 TEST(BerekenLb2001, TaxNeverBelowZero) {
   Currency labour_credit;
-  const TableTaxArgs args{.tijdvak = kMonth,
-                          .tariefgroep = 1,
-                          .einddatum = EncodeDate(2011, 1, 31),
-                          .geboortedatum = EncodeDate(1971, 1, 1)};
-  EXPECT_EQ(BerekenLb2001(args, Currency::FromEuros(300), labour_credit),
-            Currency());
+  EXPECT_EQ(BerekenLb2001(January2011(), Currency::FromEuros(300), labour_credit), Currency());
 }
 
 }  // namespace
