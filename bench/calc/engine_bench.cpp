@@ -117,11 +117,11 @@ std::function<void()> Lb2001Call() {
   return [raw = int64_t{2000'0000}]() mutable {
     static const Date end = EncodeDate(2011, 6, 30);
     static const Date born = EncodeDate(1971, 3, 15);
+    static const TableTaxArgs month{
+        .tijdvak = 3, .tariefgroep = 1, .einddatum = end, .geboortedatum = born, .dagenSvw = 21.75};
     Currency ak;
     raw = raw >= 6000'0000 ? 2000'0000 : raw + 1234567;
-    gSink =
-        gSink +
-        BerekenLb2001(3, 0, 1, ak, false, false, 0, 0, end, born, 21.75, Currency::FromRaw(raw)).ToDouble();
+    gSink = gSink + BerekenLb2001(month, Currency::FromRaw(raw), ak).ToDouble();
   };
 }
 

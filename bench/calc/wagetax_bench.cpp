@@ -42,8 +42,9 @@ void BM_BerekenLb2001Month(benchmark::State& state) {
     const Sample& s = samples[next];
     next = next + 1 == samples.size() ? 0 : next + 1;
     Currency labour_credit;
-    benchmark::DoNotOptimize(tavinor::calc::BerekenLb2001(3, 0, 1, labour_credit, false, false, 0, 0,
-                                                          s.einddatum, s.geboortedatum, 0, s.loon));
+    const tavinor::calc::TableTaxArgs args{
+        .tijdvak = 3, .tariefgroep = 1, .einddatum = s.einddatum, .geboortedatum = s.geboortedatum};
+    benchmark::DoNotOptimize(tavinor::calc::BerekenLb2001(args, s.loon, labour_credit));
     benchmark::DoNotOptimize(labour_credit);
   }
   state.counters["calls_per_second"] =

@@ -63,7 +63,7 @@ std::shared_ptr<TVastComponent> TVasteComponenten::ItemId(int id, int groep) con
 double TVasteComponenten::TotaalSlnwWaarde(int slnw, bool zonderCode125) const {
   double sum = 0;
   for (const auto& component : lColl) {
-    if (zonderCode125 && component->ByzComponent == 125) continue;
+    if (zonderCode125 && component->ByzComponent == special_code::kNotInNormalSvwWage) continue;
     sum += component->slnwWaarde(slnw);
   }
   return sum;

@@ -58,7 +58,7 @@ double TVastComponent::slnwWaarde(int slnw) const {
     case kSlnwWglasten:
       return BrutoWaarde() * slnwFactor(slnw);
     case kSlnwLoonLbZvw:
-      return ByzComponent == 111 ? 0 : BrutoWaarde() * LoonLbFactor;
+      return ByzComponent == special_code::kZvwAtEnteredValue ? 0 : BrutoWaarde() * LoonLbFactor;
     default:
       return 0;
   }

@@ -94,6 +94,26 @@ inline constexpr int kBnwNetto = 1;
 inline constexpr int kBnwWerkgeverslast = 2;
 inline constexpr int kBnwSplits = 3;
 
+// Special tariff codes (ByzCode) of a fixed component; any other non-zero
+// code is the special tariff with the advantage check.
+inline constexpr int kByzCodeTarief = 2;       // the special tariff, no advantage check
+inline constexpr int kByzCodeEigenTarief = 3;  // the component's own percentage
+
+// Special codes (ByzComponent) of a fixed component; any other code is an
+// ordinary component.
+namespace special_code {
+inline constexpr int kSavingsWage = 100;             // capped by the yearly savings maximum, final levy
+inline constexpr int kProfitSharing = 101;           // counts at half against the savings maximum
+inline constexpr int kSplitShare = 106;              // worked out from the LB wage and the salary split
+inline constexpr int kSplitWith106 = 108;            // split with the 106 component by the search
+inline constexpr int kCappedAllowance = 109;         // capped per period, final levy
+inline constexpr int kAllowanceExcessReported = 110;  // the excess over the untaxed maximum is reported
+inline constexpr int kZvwAtEnteredValue = 111;       // counts for the Zvw wage with its entered value
+inline constexpr int kNotInNormalSvwWage = 125;      // left out of the normal SVW wage
+inline constexpr int kSavingsFundPayment = 126;      // no advantage advice; the savings-fund message
+inline constexpr int kAbsorbsNegativeSvwWage = 150;  // gives up what a negative SVW wage needs
+}  // namespace special_code
+
 // A fixed component: an entered amount (salary, allowance, deduction, ...).
 class TVastComponent : public TLoonComponent {
  public:
@@ -103,7 +123,7 @@ class TVastComponent : public TLoonComponent {
   // 0 without a levy, else EindheffingPct % of BrutoWaarde in whole cents.
   Currency Eindheffing() const override;
   // BrutoWaarde × factor for 0 … 3; for 4 the LB value, except 0 for
-  // special code 111; 0 when inactive or for another destination.
+  // special_code::kZvwAtEnteredValue; 0 when inactive or for another destination.
   double slnwWaarde(int slnw) const override;
 
   double LoonSvwWaarde() const { return slnwWaarde(kSlnwLoonSvw); }
@@ -123,7 +143,7 @@ class TVastComponent : public TLoonComponent {
   int BNW = kBnwBruto;
   bool BuitenNettoBruto = false;  // kept out of the searches, added as gross in the final pass
   int ByzCode = 0;                // special tariff code: 1 with advantage check, 2, 3 own percentage
-  int ByzComponent = 0;           // special code (100, 101, 106, 108, 109, 110, 111, 125, 126, 150)
+  int ByzComponent = 0;           // special code, special_code::…
   bool ReserveringJn = false;
   double Waarde = 0;  // the entered amount
 

@@ -26,7 +26,7 @@ constexpr int kMaxStilstand = 3;
 constexpr int kMaxGroei = 3;
 
 bool IsSplitsDeel(const TVastComponent& v) {
-  return (v.ByzComponent == 108 || v.BNW == kBnwSplits) && v.Waarde != 0;
+  return (v.ByzComponent == special_code::kSplitWith106 || v.BNW == kBnwSplits) && v.Waarde != 0;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool IsSplitsDeel(const TVastComponent& v) {
 void TZorbLb::ZoekBrutoComponent108() {
   TVastComponent* C = nullptr;
   for (TVastComponent& v : lVCColl) {
-    if (v.ByzComponent == 106) C = &v;
+    if (v.ByzComponent == special_code::kSplitShare) C = &v;
   }
   if (C == nullptr) return;
   for (TVastComponent& K : lVCColl) {

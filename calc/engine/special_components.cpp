@@ -28,14 +28,14 @@ void TZorbLb::BeperkSpecialeComponenten() {
 
   // Profit sharing counts at half against the savings maximum.
   for (TVastComponent& v : lVCColl) {
-    if (v.ByzComponent != 101) continue;
+    if (v.ByzComponent != special_code::kProfitSharing) continue;
     v.SetBrutoWaarde(v.Waarde / 2 > ruimte ? ruimte * 2 : v.Waarde);
     ruimte -= v.BrutoWaarde() / 2;
     v.EindheffingPct = spaarPct;
     if (std::fabs(v.BrutoWaarde() - v.Waarde) >= 0.01) afgetopt = true;
   }
   for (TVastComponent& v : lVCColl) {
-    if (v.ByzComponent != 100) continue;
+    if (v.ByzComponent != special_code::kSavingsWage) continue;
     v.SetBrutoWaarde(v.Waarde > ruimte ? ruimte : v.Waarde);
     ruimte -= v.BrutoWaarde();
     v.EindheffingPct = spaarPct;
@@ -49,7 +49,7 @@ void TZorbLb::BeperkSpecialeComponenten() {
   if (lJaar > 2003) {
     const double maximum = OfYear(tables::kCode109Maximum, lJaar);
     for (TVastComponent& v : lVCColl) {
-      if (v.ByzComponent != 109) continue;
+      if (v.ByzComponent != special_code::kCappedAllowance) continue;
       v.EindheffingPct = OfYear(tables::kCode109FinalLevyRate, lJaar);
       if (maximum < v.Waarde) {
         v.SetBrutoWaarde(maximum);
@@ -62,7 +62,7 @@ void TZorbLb::BeperkSpecialeComponenten() {
 
   if (lJaar > 2004) {
     for (TVastComponent& v : lVCColl) {
-      if (v.ByzComponent != 110) continue;
+      if (v.ByzComponent != special_code::kAllowanceExcessReported) continue;
       v.EindheffingPct = EhBrutoPct();
       if (lTijdFactorExact == 0) {
         v.SetBrutoWaarde(0);
@@ -89,13 +89,13 @@ void TZorbLb::BerekenLoonSvw() {
   // wage has room for it (a gross amount, that is; one the searches set
   // keeps its gross).
   for (TVastComponent& v : lVCColl) {
-    if (v.ByzComponent == 150 && v.BNW == kBnwBruto) {
+    if (v.ByzComponent == special_code::kAbsorbsNegativeSvwWage && v.BNW == kBnwBruto) {
       v.SetBrutoWaarde(v.BuitenNettoBruto && !lInclBuitenNettoBruto ? 0 : v.Waarde);
     }
   }
   double W = lVCColl.TotaalSlnwWaarde(kSlnwLoonSvw) + lRCColl.TotaalSlnwWaarde(kSlnwLoonSvw, false);
   for (TVastComponent& v : lVCColl) {
-    if (v.ByzComponent != 150) continue;
+    if (v.ByzComponent != special_code::kAbsorbsNegativeSvwWage) continue;
     if (W < 0 && v.BrutoWaarde() > 0) {
       const double b = W + v.BrutoWaarde();
       v.SetBrutoWaarde(std::min(std::max(b, 0.0), v.Waarde));
@@ -110,7 +110,7 @@ void TZorbLb::BerekenLoonSvw() {
 void TZorbLb::BerekenSplitsComponent() {
   const double deel = Salarysplit > Currency() ? (1 - Salarysplit.ToDouble()) * 3 / 7 : 3.0 / 7;
   for (TVastComponent& v : lVCColl) {
-    if (v.ByzComponent != 106) continue;
+    if (v.ByzComponent != special_code::kSplitShare) continue;
     const double berekend = RondAf(2, (lLoonLbNormaal + lLoonLbByz) * deel);
     v.SetBrutoWaarde(v.Waarde != 0 && v.Waarde <= berekend ? v.Waarde : berekend);
   }

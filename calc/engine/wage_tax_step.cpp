@@ -42,119 +42,138 @@ void TZorbLb::PasKleineBanenRegelingToe() {
   }
 }
 
+// Premiums on the Zvw wage are worked out on the period's own time factors
+// when there are SVW days, else on the day table; the period is restored after.
+template <class Step>
+auto TZorbLb::OnZvwPeriod(Step step) {
+  if (DagenSvw != 0) return step();
+  const int tijdvak = Tijdvak;
+  const double factoren[] = {lTijdfactor, lTijdfactor261, lTijdFactorExact, lTijdFactorZonderVakbon};
+  Tijdvak = 0;
+  BepaalTijdfactoren();
+  struct Herstel {
+    TZorbLb& z;
+    int tijdvak;
+    const double* factoren;
+    ~Herstel() {
+      z.Tijdvak = tijdvak;
+      z.lTijdfactor = factoren[0];
+      z.lTijdfactor261 = factoren[1];
+      z.lTijdFactorExact = factoren[2];
+      z.lTijdFactorZonderVakbon = factoren[3];
+    }
+  } herstel{*this, tijdvak, factoren};
+  return step();
+}
+
 void TZorbLb::BerekenZvwLoon() {
   double zvw = TotaalSlnw(kSlnwLoonLb);
   for (const TVastComponent& v : lVCColl) {
-    if (v.ByzComponent == 111) zvw += v.Waarde;
+    if (v.ByzComponent == special_code::kZvwAtEnteredValue) zvw += v.Waarde;
   }
   for (const TRelatiefComponent& rc : lRCColl) {
     if (rc.HeeftZvwGrondslag() && rc.LoonLbFactor != 0) zvw -= rc.Premie();
   }
   lZvwLoon = zvw;
-  // Premiums on the Zvw wage: without SVW days they are worked out on the day table.
   for (TRelatiefComponent& rc : lRCColl) {
-    if (!rc.HeeftZvwGrondslag()) continue;
-    if (DagenSvw != 0) {
-      rc.Berekenen();
-      continue;
-    }
-    const int tijdvak = Tijdvak;
-    const double factoren[] = {lTijdfactor, lTijdfactor261, lTijdFactorExact, lTijdFactorZonderVakbon};
-    Tijdvak = 0;
-    BepaalTijdfactoren();
-    auto herstel = [&] {
-      Tijdvak = tijdvak;
-      lTijdfactor = factoren[0];
-      lTijdfactor261 = factoren[1];
-      lTijdFactorExact = factoren[2];
-      lTijdFactorZonderVakbon = factoren[3];
-    };
-    try {
-      rc.Berekenen();
-    } catch (...) {
-      herstel();
-      throw;
-    }
-    herstel();
+    if (rc.HeeftZvwGrondslag()) OnZvwPeriod([&] { rc.Berekenen(); });
   }
 }
 
-// Moves X to the table when that costs less tax than the special tariff.
-void TZorbLb::VoordeelCheck(TLoonComponent& X, double N, double& V) {
-  const auto& jaarobject = JaarRekenobject();
-  if (!(LbPhPerc == 0 && N > 0 &&
-        jaarobject.MaximumLoonbelasting(GeboorteDatum, lEinddatum, Tariefgroep, Tabelkleur, Herleiding,
-                                        WaJongKorting, N) >= tables::kNoMaximum)) {
+// The object's own arguments of the table calculation.
+TableTaxArgs TZorbLb::TableArgs() const {
+  return {.tijdvak = Tijdvak,
+          .vakantiebonnen = Vakantiebonnen,
+          .tariefgroep = Tariefgroep,
+          .wajong = WaJongKorting,
+          .anoniem = AnoniemJn,
+          .herleiding = Herleiding,
+          .tabelkleur = Tabelkleur,
+          .einddatum = lEinddatum,
+          .geboortedatum = GeboorteDatum,
+          .dagenSvw = DagenSvw};
+}
+
+// The yearly maximum of wage tax: the year's tax so far, all special tax and
+// the normal tax together stay within it.
+struct TZorbLb::TaxMaximum {
+  double maximum;       // tables::kNoMaximum: none
+  double runningTotal;  // what is already used of it
+  bool reached = false;
+
+  // Caps an amount of tax to what is left of the maximum and counts it.
+  double Take(double tax) {
+    if (maximum < tables::kNoMaximum && tax + runningTotal > maximum) {
+      tax = std::max(0.0, maximum - runningTotal);
+      reached = true;
+    }
+    runningTotal += tax;
+    return tax;
+  }
+};
+
+double TZorbLb::SpecialPay() const {
+  double pay = 0;
+  for (const TVastComponent& v : lVCColl) {
+    if (IsBijzonder(v)) pay += v.BrutoWaarde();
+  }
+  for (const TRelatiefComponent& r : lRCColl) {
+    if (IsBijzonder(r)) pay += r.Premie();
+  }
+  return pay;
+}
+
+// Day-amount premiums and Zvw premiums counted on the normal pay as they
+// would be on the normal pay alone; the difference goes with the special
+// pay. A component counts once, in the first row it matches.
+double TZorbLb::PremiumCorrection(double specialPay) {
+  double correction = 0;
+  for (TRelatiefComponent& r : lRCColl) {
+    if (r.LoonLbFactor == 1 && r.NettoloonFactor == 0 && r.LoonSvwFactor == 0 && r.DagBedragenJn &&
+        !r.HeeftZvwGrondslag()) {
+      correction += r.Premie() - r.BerekenenMetAfwGrondslag(std::max(0.0, lLoonSvw - specialPay));
+    } else if (r.LoonLbFactor == -1 && r.NettoloonFactor == -1 && r.LoonSvwFactor == 0 && r.DagBedragenJn) {
+      correction += r.BerekenenMetAfwGrondslag(std::max(0.0, lLoonSvw - specialPay)) - r.Premie();
+    } else if (r.HeeftZvwGrondslag() && r.LoonLbFactor != 0) {
+      // Recomputed on the same period as the premium itself.
+      const double normaal = std::max(0.0, lZvwLoon - specialPay);
+      correction += r.Premie() - OnZvwPeriod([&] { return r.BerekenenMetAfwGrondslag(normaal); });
+    }
+  }
+  return correction;
+}
+
+// Moves a special component to the table when that costs less tax than the
+// special tariff; what moves is added to moved.
+void TZorbLb::VoordeelCheck(TLoonComponent& component, double normalWage, double& moved) {
+  // Only without a fixed percentage, with normal pay, and where no maximum applies.
+  if (LbPhPerc != 0 || !(normalWage > 0)) return;
+  if (JaarRekenobject().MaximumLoonbelasting(GeboorteDatum, lEinddatum, Tariefgroep, Tabelkleur, Herleiding,
+                                             WaJongKorting, normalWage) < tables::kNoMaximum) {
     return;
   }
   Currency ak;
   const double tabel =
-      BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn, Herleiding,
-                    Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, Currency::FromDouble(N + X.LoonLb()))
-          .ToDouble();
-  const double D = tabel - lLbNormaal - X.Lb();
-  if (D <= -0.01 && Herleiding != kHerleidingStudent) {
-    V += X.LoonLb();
-    X.SetLb(0);
-    X.SetToegepastByzonderTarief(0);
+      BerekenLb2001(TableArgs(), Currency::FromDouble(normalWage + component.LoonLb()), ak).ToDouble();
+  const double saving = tabel - lLbNormaal - component.Lb();
+  if (saving <= -0.01 && Herleiding != kHerleidingStudent) {
+    moved += component.LoonLb();
+    component.SetLb(0);
+    component.SetToegepastByzonderTarief(0);
   } else {
-    X.SetToegepastByzonderTarief(lByzLbPct * 100);
+    component.SetToegepastByzonderTarief(lByzLbPct * 100);
   }
 }
 
-void TZorbLb::BerekenLoonbelasting() {
-  const auto& jaarobject = JaarRekenobject();
-  lArbeidskorting = 0;
-  // The maximum covers the year's wage tax so far, all special tax and the
-  // normal tax together: T is what is already used of it.
-  double T = CumulLb;
-  bool maximumBereikt = false;
-
-  // Special pay.
-  double P = 0;
-  for (const TVastComponent& v : lVCColl) {
-    if (IsBijzonder(v)) P += v.BrutoWaarde();
-  }
-  for (const TRelatiefComponent& r : lRCColl) {
-    if (IsBijzonder(r)) P += r.Premie();
-  }
-
-  // Premium correction: day-amount premiums and Zvw premiums as they would
-  // be on the normal pay alone. A component counts once, in the first row it
-  // matches.
-  double R = 0;
-  for (TRelatiefComponent& r : lRCColl) {
-    if (r.LoonLbFactor == 1 && r.NettoloonFactor == 0 && r.LoonSvwFactor == 0 && r.DagBedragenJn &&
-        !r.HeeftZvwGrondslag()) {
-      R += r.Premie() - r.BerekenenMetAfwGrondslag(std::max(0.0, lLoonSvw - P));
-    } else if (r.LoonLbFactor == -1 && r.NettoloonFactor == -1 && r.LoonSvwFactor == 0 && r.DagBedragenJn) {
-      R += r.BerekenenMetAfwGrondslag(std::max(0.0, lLoonSvw - P)) - r.Premie();
-    } else if (r.HeeftZvwGrondslag() && r.LoonLbFactor != 0) {
-      R += r.Premie() - r.BerekenenMetAfwGrondslag(std::max(0.0, lZvwLoon - P));
-    }
-  }
-  double K = -R;
-
-  const double L = TotaalSlnw(kSlnwLoonLb);
-  if (lLoonSvw <= P && DagenSvw == 0) K = P - L;
-  const double N = L - P + K;
-  const double S = P - K;
-  double V = 0;
-
-  // The maximum of the year object; 999999 when the conversion rule has none.
-  // 999999 means there is no maximum, so it caps nothing.
-  const double M = jaarobject.MaximumLoonbelasting(GeboorteDatum, lEinddatum, Tariefgroep, Tabelkleur,
-                                                   Herleiding, WaJongKorting, N + S);
-  const bool heeftMaximum = M < tables::kNoMaximum;
-  // Special tax within what is left of the maximum; the rest is used up by it.
-  auto binnenMaximum = [&](TLoonComponent& c) {
-    if (heeftMaximum && c.Lb() + T > M) {
-      c.SetLb(std::max(0.0, M - T));
-      maximumBereikt = true;
-    }
-    T += c.Lb();
+// The LB wage and special tax of each special component: its share of the
+// special pay after the correction, at its tariff, within the maximum.
+// Returns the wage the advantage rule moved to the table.
+double TZorbLb::TaxSpecialPay(const PaySplit& split, TaxMaximum& maximum) {
+  double moved = 0;
+  // The component's share of the special LB wage.
+  auto share = [&](double gross) {
+    return split.specialPay != 0 ? gross - gross * split.correction / split.specialPay : gross;
   };
-
   for (TVastComponent& v : lVCColl) {
     if (!IsBijzonder(v)) {
       v.SetLoonOht(0);
@@ -162,22 +181,20 @@ void TZorbLb::BerekenLoonbelasting() {
       v.SetLb(0);
       continue;
     }
-    const double bruto = v.BrutoWaarde();
-    v.SetLoonOht(P != 0 ? bruto - bruto * K / P : bruto);
+    v.SetLoonOht(share(v.BrutoWaarde()));
     v.SetLoonLb(v.LoonOht());
-    if (v.ByzCode == 2) {
+    if (v.ByzCode == kByzCodeTarief) {
       v.SetLb(RondAfNaarBeneden(2, v.LoonLb() * lByzLbPct));
       v.SetToegepastByzonderTarief(lByzLbPct * 100);
-    } else if (v.ByzCode == 3) {
+    } else if (v.ByzCode == kByzCodeEigenTarief) {
       v.SetLb(RondAfNaarBeneden(2, v.LoonLb() * v.AfwByzTarFractie()));
       v.SetToegepastByzonderTarief(v.AfwByzTarFractie() * 100);
     } else {
       v.SetLb(RondAfNaarBeneden(2, v.LoonLb() * lByzLbPct));
-      VoordeelCheck(v, N, V);
+      VoordeelCheck(v, split.normalWage, moved);
     }
-    binnenMaximum(v);
+    v.SetLb(maximum.Take(v.Lb()));
   }
-
   for (TRelatiefComponent& r : lRCColl) {
     if (!IsBijzonder(r)) {
       r.SetLoonOht(0);
@@ -185,81 +202,76 @@ void TZorbLb::BerekenLoonbelasting() {
       r.SetLb(0);
       continue;
     }
-    r.SetLoonOht(P != 0 ? r.Premie() - r.Premie() * K / P : r.Premie());
+    r.SetLoonOht(share(r.Premie()));
     r.SetLoonLb(r.LoonOht());
     r.SetLb(RondAfNaarBeneden(2, r.LoonLb() * lByzLbPct));
     r.SetToegepastByzonderTarief(lByzLbPct * 100);
     // The advantage rule first, so that only tax that stays special counts
     // against the maximum.
-    if (r.ByzVoordeel) VoordeelCheck(r, N, V);
-    binnenMaximum(r);
+    if (r.ByzVoordeel) VoordeelCheck(r, split.normalWage, moved);
+    r.SetLb(maximum.Take(r.Lb()));
   }
+  return moved;
+}
 
-  lLoonLbNormaal = N + V;
-
-  // Normal wage tax.
-  const Currency loon = Currency::FromDouble(lLoonLbNormaal);
+// Wage tax on the normal LB wage: a fixed percentage, the student scheme,
+// the salary split or the table; the last three within the maximum.
+void TZorbLb::TaxNormalPay(TaxMaximum& maximum) {
   if (LbPhPerc != 0) {
     lLbNormaal = RondAfNaarBeneden(2, LbPhPerc * lLoonLbNormaal / 100);
-  } else {
-    Currency ak;
-    if (Herleiding == kHerleidingStudent) {
-      // Student scheme: the year so far on the quarter table, less the tax already paid.
-      const double cumulatief = BerekenLb2001(4, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn, 0,
-                                              Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw,
-                                              Currency::FromDouble(lLoonLbNormaal + CumulLoonLb))
-                                    .ToDouble();
-      lLbNormaal = std::max(0.0, cumulatief - CumulLb);
-      lArbeidskorting = std::max(0.0, ak.ToDouble() - CumulAk);
-    } else if (Salarysplit > Currency()) {
-      const double split = Salarysplit.ToDouble();
-      const double binnenland = (1 - split) * lLoonLbNormaal;
-      Currency akA;
-      Currency akB;
-      const Currency A = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, akA, WaJongKorting, AnoniemJn, 1,
-                                       Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, loon);
-      const Currency B =
-          BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, akB, WaJongKorting, AnoniemJn, 3, Tabelkleur,
-                        lEinddatum, GeboorteDatum, DagenSvw, Currency::FromDouble(binnenland));
-      lLbNormaal = (A + B).ToDouble();
-      lArbeidskorting = (akA + akB).ToDouble();
-      AddMelding(Melding(MeldingId::LB004,
-                         {FormatBedragMetScheiding(lLoonLbNormaal), FormatBedragMetScheiding(binnenland)}));
-    } else {
-      lLbNormaal = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn,
-                                 Herleiding, Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw, loon)
-                       .ToDouble();
-      lArbeidskorting = ak.ToDouble();
-    }
-    if (heeftMaximum && T + lLbNormaal > M) {
-      lLbNormaal = std::max(0.0, M - T);
-      maximumBereikt = true;
-    }
+    return;
   }
+  TableTaxArgs args = TableArgs();
+  Currency ak;
+  if (Herleiding == kHerleidingStudent) {
+    // Student scheme: the year so far on the quarter table, less the tax already paid.
+    args.tijdvak = 4;
+    args.herleiding = 0;
+    const double cumulatief =
+        BerekenLb2001(args, Currency::FromDouble(lLoonLbNormaal + CumulLoonLb), ak).ToDouble();
+    lLbNormaal = std::max(0.0, cumulatief - CumulLb);
+    lArbeidskorting = std::max(0.0, ak.ToDouble() - CumulAk);
+  } else if (Salarysplit > Currency()) {
+    // Conversion rule 1 (premiums) on the whole wage, rule 3 (tax) on the domestic part.
+    const double binnenland = (1 - Salarysplit.ToDouble()) * lLoonLbNormaal;
+    Currency akB;
+    args.herleiding = 1;
+    const Currency premie = BerekenLb2001(args, Currency::FromDouble(lLoonLbNormaal), ak);
+    args.herleiding = 3;
+    const Currency belasting = BerekenLb2001(args, Currency::FromDouble(binnenland), akB);
+    lLbNormaal = (premie + belasting).ToDouble();
+    lArbeidskorting = (ak + akB).ToDouble();
+    AddMelding(Melding(MeldingId::LB004,
+                       {FormatBedragMetScheiding(lLoonLbNormaal), FormatBedragMetScheiding(binnenland)}));
+  } else {
+    lLbNormaal = BerekenLb2001(args, Currency::FromDouble(lLoonLbNormaal), ak).ToDouble();
+    lArbeidskorting = ak.ToDouble();
+  }
+  lLbNormaal = maximum.Take(lLbNormaal);
+}
 
-  if (llvkorting != 0) lLbNormaal = std::max(0.0, lLbNormaal - llvkorting);
-  if (maximumBereikt) AddMelding(Melding(MeldingId::LB002));
-
+// The totals of the special pay, with the advantage advice for fixed
+// components and the savings-fund message.
+void TZorbLb::AddUpSpecialPay(const PaySplit& split, double moved) {
   lLbByz = 0;
   lLoonLbByz = 0;
   for (const TVastComponent& v : lVCColl) {
     if (!IsBijzonder(v)) continue;
     lLoonLbByz += v.LoonLb();
     lLbByz += v.Lb();
-    if (LbPhPerc == 0 && N > 0) {
+    if (LbPhPerc == 0 && split.normalWage > 0) {
       Currency ak;
-      const double tabel = BerekenLb2001(Tijdvak, Vakantiebonnen, Tariefgroep, ak, WaJongKorting, AnoniemJn,
-                                         Herleiding, Tabelkleur, lEinddatum, GeboorteDatum, DagenSvw,
-                                         Currency::FromDouble(lLoonLbNormaal + v.LoonLb()))
-                               .ToDouble();
-      const double D = tabel - lLbNormaal - v.Lb();
-      if (D <= -0.01 && Herleiding != kHerleidingStudent && v.ByzComponent != 126) {
-        AddMelding(Melding(MeldingId::LB001, {v.Naam, FormatBedrag(-D)}));
+      const double tabel =
+          BerekenLb2001(TableArgs(), Currency::FromDouble(lLoonLbNormaal + v.LoonLb()), ak).ToDouble();
+      const double saving = tabel - lLbNormaal - v.Lb();
+      if (saving <= -0.01 && Herleiding != kHerleidingStudent &&
+          v.ByzComponent != special_code::kSavingsFundPayment) {
+        AddMelding(Melding(MeldingId::LB001, {v.Naam, FormatBedrag(-saving)}));
       }
     }
   }
   for (const TVastComponent& v : lVCColl) {
-    if (v.ByzComponent == 126 && v.BrutoWaarde() > 0) {
+    if (v.ByzComponent == special_code::kSavingsFundPayment && v.BrutoWaarde() > 0) {
       AddMelding(Melding(MeldingId::LB003, {FormatBedragMetScheiding(v.BrutoWaarde() - v.Lb()),
                                             FormatBedragMetScheiding(v.Lb())}));
     }
@@ -269,7 +281,31 @@ void TZorbLb::BerekenLoonbelasting() {
     lLoonLbByz += r.LoonLb();
     lLbByz += r.Lb();
   }
-  lLoonLbByz -= V;
+  lLoonLbByz -= moved;
+}
+
+void TZorbLb::BerekenLoonbelasting() {
+  lArbeidskorting = 0;
+  PaySplit split;
+  split.specialPay = SpecialPay();
+  split.correction = -PremiumCorrection(split.specialPay);
+  const double lbWage = TotaalSlnw(kSlnwLoonLb);
+  // Only special pay and no SVW days: the whole LB wage is special.
+  if (lLoonSvw <= split.specialPay && DagenSvw == 0) split.correction = split.specialPay - lbWage;
+  split.normalWage = lbWage - split.specialPay + split.correction;
+  const double specialWage = split.specialPay - split.correction;
+
+  TaxMaximum maximum{JaarRekenobject().MaximumLoonbelasting(GeboorteDatum, lEinddatum, Tariefgroep,
+                                                            Tabelkleur, Herleiding, WaJongKorting,
+                                                            split.normalWage + specialWage),
+                     CumulLb};
+  const double moved = TaxSpecialPay(split, maximum);
+  lLoonLbNormaal = split.normalWage + moved;
+  TaxNormalPay(maximum);
+
+  if (llvkorting != 0) lLbNormaal = std::max(0.0, lLbNormaal - llvkorting);
+  if (maximum.reached) AddMelding(Melding(MeldingId::LB002));
+  AddUpSpecialPay(split, moved);
 }
 
 }  // namespace tavinor::calc

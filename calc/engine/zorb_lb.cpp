@@ -94,7 +94,9 @@ double TZorbLb::Brutoloon() const {
 Currency TZorbLb::EhSpaarloon() const {
   Currency sum;
   for (const TVastComponent& v : lVCColl) {
-    if (v.ByzComponent == 100 || v.ByzComponent == 101) sum += v.Eindheffing();
+    if (v.ByzComponent == special_code::kSavingsWage || v.ByzComponent == special_code::kProfitSharing) {
+      sum += v.Eindheffing();
+    }
   }
   return sum;
 }
@@ -102,8 +104,8 @@ Currency TZorbLb::EhSpaarloon() const {
 double TZorbLb::TotaalSpaarloon() const {
   double sum = 0;
   for (const TVastComponent& v : lVCColl) {
-    if (v.ByzComponent == 100) sum += v.Waarde;
-    if (v.ByzComponent == 101) sum += RoundToCentsHalfAwayFromZero(v.Waarde / 2);
+    if (v.ByzComponent == special_code::kSavingsWage) sum += v.Waarde;
+    if (v.ByzComponent == special_code::kProfitSharing) sum += RoundToCentsHalfAwayFromZero(v.Waarde / 2);
   }
   return sum;
 }
@@ -229,8 +231,8 @@ bool TZorbLb::BerekenLb() {
 
 void TZorbLb::InitBrutowaarden() {
   for (TVastComponent& v : lVCColl) {
-    const bool later =
-        v.BNW != kBnwBruto || v.ByzComponent == 108 || v.ByzComponent == 106 || v.BuitenNettoBruto;
+    const bool later = v.BNW != kBnwBruto || v.ByzComponent == special_code::kSplitWith106 ||
+                       v.ByzComponent == special_code::kSplitShare || v.BuitenNettoBruto;
     v.SetBrutoWaarde(later ? 0 : v.Waarde);
   }
 }
@@ -238,7 +240,8 @@ void TZorbLb::InitBrutowaarden() {
 bool TZorbLb::HeeftGewoneBrutoComponent() const {
   for (const TVastComponent& v : lVCColl) {
     if (v.BNW == kBnwBruto && v.LoonSvwFactor == 1 && v.LoonLbFactor == 1 && v.NettoloonFactor == 1 &&
-        !v.ReserveringJn && v.Waarde != 0 && v.ByzComponent != 108 && !v.BuitenNettoBruto) {
+        !v.ReserveringJn && v.Waarde != 0 && v.ByzComponent != special_code::kSplitWith106 &&
+        !v.BuitenNettoBruto) {
       return true;
     }
   }

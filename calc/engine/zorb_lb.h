@@ -24,6 +24,7 @@
 #include "calc/components/loon_component.h"
 #include "calc/components/relatief_component.h"
 #include "calc/engine/payment_reductions.h"
+#include "calc/routines/wage_tax_table.h"
 #include "platform/values/automation_date.h"
 #include "platform/values/currency.h"
 
@@ -249,8 +250,24 @@ class TZorbLb {
 
   // Wage tax step (wage_tax_step.cpp).
   void BerekenZvwLoon();
+  // Runs step with the time factors premiums on the Zvw wage are worked out on.
+  template <class Step>
+  auto OnZvwPeriod(Step step);
   void BerekenLoonbelasting();
-  void VoordeelCheck(TLoonComponent& X, double N, double& V);
+  // The LB wage split into normal and special pay.
+  struct PaySplit {
+    double specialPay = 0;  // gross of the special components
+    double correction = 0;  // premium correction: LB wage moved from special to normal pay
+    double normalWage = 0;  // normal LB wage before the advantage rule
+  };
+  struct TaxMaximum;
+  TableTaxArgs TableArgs() const;
+  double SpecialPay() const;
+  double PremiumCorrection(double specialPay);
+  void VoordeelCheck(TLoonComponent& component, double normalWage, double& moved);
+  double TaxSpecialPay(const PaySplit& split, TaxMaximum& maximum);
+  void TaxNormalPay(TaxMaximum& maximum);
+  void AddUpSpecialPay(const PaySplit& split, double moved);
 
   // Special components (special_components.cpp).
   void BeperkSpecialeComponenten();

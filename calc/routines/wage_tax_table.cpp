@@ -38,9 +38,9 @@ Currency TimesDays(Currency amount, int64_t days_scaled) {
       Divide(Int128{amount.raw()} * days_scaled, PowerOfTen(kDaysDecimals), Rounding::kHalfEven));
 }
 
-Currency Compute(int tijdvak, int vakantiebonnen, int tariefgroep, Currency& arbeidskorting,
-                 bool wajong, bool anoniem, int herleiding, int tabelkleur, Date einddatum,
-                 Date geboortedatum, double dagenSvw, Currency loon) {
+Currency Compute(const TableTaxArgs& args, Currency loon, Currency& arbeidskorting) {
+  const auto& [tijdvak, vakantiebonnen, tariefgroep, wajong, anoniem, herleiding, tabelkleur, einddatum,
+               geboortedatum, dagenSvw] = args;
   const int jaar = JaarVan(einddatum);
   if (anoniem) {
     return std::max(Currency(), PercentOfTruncatedToCents(loon, tables::kAnonymousRate.At(jaar)));
@@ -102,13 +102,8 @@ Currency Compute(int tijdvak, int vakantiebonnen, int tariefgroep, Currency& arb
 
 }  // namespace
 
-Currency BerekenLb2001(int tijdvak, int vakantiebonnen, int tariefgroep, Currency& arbeidskorting,
-                       bool wajong, bool anoniem, int herleiding, int tabelkleur, Date einddatum,
-                       Date geboortedatum, double dagenSvw, Currency loon) {
-  return Guarded("BerekenLb2001", Currency(), [&] {
-    return Compute(tijdvak, vakantiebonnen, tariefgroep, arbeidskorting, wajong, anoniem, herleiding,
-                   tabelkleur, einddatum, geboortedatum, dagenSvw, loon);
-  });
+Currency BerekenLb2001(const TableTaxArgs& args, Currency loon, Currency& arbeidskorting) {
+  return Guarded("BerekenLb2001", Currency(), [&] { return Compute(args, loon, arbeidskorting); });
 }
 
 }  // namespace tavinor::calc

@@ -1,9 +1,6 @@
 #pragma once
-// Steps the year-rule classes share; each class supplies its own figures and
-// failure name. The steps throw on failure, except the Class… ones, which
-// catch under the name they are given.
-
-#include <string>
+// Steps the year rules share; each dated rule supplies its own figures. The
+// steps throw on failure; the year object catches under the rule's name.
 
 #include "calc/routines/yearly_tables.h"
 #include "calc/years/year_rules.h"
@@ -13,18 +10,6 @@ namespace tavinor::calc::year_steps {
 // The failure value of the time factors: one month.
 inline constexpr double kFailedTimeFactor = 1.0 / 12.0;
 
-// True when the period end date lies before the first day of the month.
-bool StartsBefore(Date einddatum, int year, int month);
-
-// The time factor of a class year (its voucher days), failing under
-// "BerekenTijdFactor." + variant.
-double ClassTimeFactor(const char* variant, int class_year, int tabel, int vakantiebonnen,
-                       bool exact);
-
-// The 261-day time factor, failing under "BerekenTijdFactor261." + variant.
-double ClassTimeFactor261(const TJaarRekenobject& rules, const char* variant, int tabel,
-                          int vakantiebonnen, int jaar, bool exact);
-
 // Periods per year ÷ 260 × the working days under the voucher regime,
 // voucher_days for regime 2; truncated to three decimals unless exact.
 double TimeFactor(int tabel, int vakantiebonnen, int voucher_days, bool exact);
@@ -32,6 +17,10 @@ double TimeFactor(int tabel, int vakantiebonnen, int voucher_days, bool exact);
 // The time factor on 261 days; with vouchers the object's ordinary factor.
 double TimeFactor261(const TJaarRekenobject& rules, int tabel, int vakantiebonnen, int jaar,
                      bool exact);
+
+// Whether a conversion rule has a maximum wage tax at all: only the
+// premium-only rules 1, 7 and 8 do.
+bool HasMaximum(int herleiding);
 
 // Maximum wage tax from a nine-slot record.
 double MaximumFromRecord(const tables::MaximumRecord& record, Date geboortedatum, Date einddatum,
@@ -51,7 +40,7 @@ double MaximumByFormula(const TJaarRekenobject& rules, bool reduce_limit_3, Date
 double LabourCreditFrom2009(double rekenloon, Date einddatum, Date geboortedatum, int herleiding,
                             bool excl12pct, bool voor_max_lb);
 
-// The bracket by the 2011/2012 widths of the year.
-int BracketByWidths(int year, Currency loon, Date geboortedatum);
+// The bracket (1 … 4) by a year's own bracket widths.
+int BracketByWidths(const tables::BracketWidths& widths, Currency loon, Date geboortedatum);
 
 }  // namespace tavinor::calc::year_steps

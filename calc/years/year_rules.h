@@ -2,15 +2,14 @@
 // The year rules: the rules that change from one tax year (or half-year) to
 // the next and are not plain table look-ups.
 //
-// A chain of classes, newest last. Each class covers the periods from its
-// start on and overrides only what changed then; for an earlier date (or
-// year) it hands the call to the class it derives from. The engine uses one
-// instance of the newest class, JaarRekenobject(), and passes the year or the
-// period end date. The objects hold no state. The amounts they use live in
-// calc/routines/yearly_tables.h.
+// The base class holds the rules from before the year tables. The newest
+// class, the one the engine uses through JaarRekenobject(), picks for each
+// call the dated rule in force (dated_year_rules.h) by the year or the period
+// end date it is given. The objects hold no state. The amounts they use live
+// in calc/routines/yearly_tables.h.
 //
 // Every operation catches its own failure, shows the internal-error warning
-// naming itself (with the class variant where it has one) and returns its
+// naming itself (with the rule's variant where it has one) and returns its
 // neutral value: 1/12 for the time factors, 0 for the maximum wage tax and
 // the labour credit, 1 for the bracket.
 
@@ -19,7 +18,8 @@
 
 namespace tavinor::calc {
 
-// Base rules, used before 2003 and wherever no later class overrides.
+// The rules from before the year tables, where a dated rule leaves an
+// operation to them.
 class TJaarRekenobject {
  public:
   constexpr TJaarRekenobject() = default;
@@ -52,129 +52,23 @@ class TJaarRekenobject {
   virtual int Bepaalschijf(Currency BelastbaarLoon, Date GeboorteDatum, Date Einddatum) const;
 };
 
-class TJaarRekenobject2003Jan : public TJaarRekenobject {
- public:
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-};
-
-class TJaarRekenobject2003Apr : public TJaarRekenobject2003Jan {};
-
-class TJaarRekenobject2003Jul : public TJaarRekenobject2003Apr {
- public:
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-};
-
-class TJaarRekenobject2004Jan : public TJaarRekenobject2003Jul {
+// The year rules from 2003 on, each operation by the dated rule in force.
+class TJaarRekenobject2012Jan final : public TJaarRekenobject {
  public:
   double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
   double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
                               int iHerleiding, bool WajongToepassenJn,
                               double Rekenloon) const override;
-};
-
-class TJaarRekenobject2004Apr : public TJaarRekenobject2004Jan {
- public:
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-};
-
-class TJaarRekenobject2004Jul : public TJaarRekenobject2004Apr {
- public:
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-};
-
-class TJaarRekenobject2005Jan : public TJaarRekenobject2004Jul {
- public:
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-};
-
-class TJaarRekenobject2006Jan : public TJaarRekenobject2005Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-};
-
-// From 2007 each class also has the time factor on 261 days. It is not
-// virtual: the engine calls it on the newest class, which hands older years
-// down the chain like the virtual operations.
-class TJaarRekenobject2007Jan : public TJaarRekenobject2006Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
+  double BerekenArbeidskorting(double Rekenloon, Date Einddatum, Date Geboortedatum, int Herleiding,
+                               bool Excl12Pct, bool VoorMaxLb) const override;
+  // Before 2011 the general bracket search; then the year's own bracket
+  // widths, by birth before or from 1946. The wage tax calculation itself
+  // uses BepaalSchijf.
+  int Bepaalschijf(Currency BelastbaarLoon, Date GeboorteDatum, Date Einddatum) const override;
   // With holiday vouchers the ordinary time factor; otherwise the periods of
   // a 261-day year (day 261, week 52.2, four weeks 13.05, month 12,
   // quarter 4, year 1), truncated to three decimals unless Exact.
   double BerekenTijdFactor261(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
-};
-
-class TJaarRekenobject2008Jan : public TJaarRekenobject2007Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-  double BerekenTijdFactor261(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
-};
-
-class TJaarRekenobject2009Jan : public TJaarRekenobject2008Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-  double BerekenTijdFactor261(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
-  double BerekenArbeidskorting(double Rekenloon, Date Einddatum, Date Geboortedatum, int Herleiding,
-                               bool Excl12Pct, bool VoorMaxLb) const override;
-};
-
-class TJaarRekenobject2010Jan : public TJaarRekenobject2009Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-  double BerekenTijdFactor261(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
-  double BerekenArbeidskorting(double Rekenloon, Date Einddatum, Date Geboortedatum, int Herleiding,
-                               bool Excl12Pct, bool VoorMaxLb) const override;
-};
-
-class TJaarRekenobject2011Jan : public TJaarRekenobject2010Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-  double BerekenTijdFactor261(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
-  double BerekenArbeidskorting(double Rekenloon, Date Einddatum, Date Geboortedatum, int Herleiding,
-                               bool Excl12Pct, bool VoorMaxLb) const override;
-  // The year's own bracket widths, by birth before or from 1946. The wage tax
-  // calculation itself uses BepaalSchijf.
-  int Bepaalschijf(Currency BelastbaarLoon, Date GeboorteDatum, Date Einddatum) const override;
-};
-
-class TJaarRekenobject2012Jan final : public TJaarRekenobject2011Jan {
- public:
-  double BerekenTijdFactor(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const override;
-  double MaximumLoonbelasting(Date GeboorteDatum, Date Einddatum, int Tariefgroep, int iTabelkleur,
-                              int iHerleiding, bool WajongToepassenJn,
-                              double Rekenloon) const override;
-  double BerekenTijdFactor261(int Tabel, int Vakantiebonnen, int Jaar, bool Exact) const;
-  double BerekenArbeidskorting(double Rekenloon, Date Einddatum, Date Geboortedatum, int Herleiding,
-                               bool Excl12Pct, bool VoorMaxLb) const override;
-  int Bepaalschijf(Currency BelastbaarLoon, Date GeboorteDatum, Date Einddatum) const override;
 };
 
 // The process-wide year object. It exists from the moment the library is

@@ -68,9 +68,13 @@ TEST_F(PayslipMends, EmptyEntryOfTheYearlyMaximumCapsNothing) {
     Vast(*z, "Salaris", c.salaris);
     ASSERT_TRUE(z->BerekenLb());
     Currency ak;
-    const double tabel = BerekenLb2001(3, 0, 1, ak, false, false, c.herleiding, 0, einde, c.geboren, 21.75,
-                                       Currency::FromDouble(c.salaris))
-                             .ToDouble();
+    const TableTaxArgs args{.tijdvak = 3,
+                            .tariefgroep = 1,
+                            .herleiding = c.herleiding,
+                            .einddatum = einde,
+                            .geboortedatum = c.geboren,
+                            .dagenSvw = 21.75};
+    const double tabel = BerekenLb2001(args, Currency::FromDouble(c.salaris), ak).ToDouble();
     EXPECT_GT(tabel, 0);
     EXPECT_DOUBLE_EQ(z->LbNormaal(), tabel);
     EXPECT_FALSE(HasLine(*z, "LB002"));

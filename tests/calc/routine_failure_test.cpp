@@ -64,8 +64,9 @@ TEST_F(RoutineFailure, NeutralValuesAndTheRoutineName) {
 
 TEST_F(RoutineFailure, WageTaxOfAPeriodTableThatDoesNotExist) {
   Currency labour_credit = Currency::FromEuros(5);
-  EXPECT_EQ(BerekenLb2001(9, 0, 1, labour_credit, false, false, 0, 0, EncodeDate(2011, 1, 31), born_,
-                          0, Currency::FromEuros(2000)),
+  const TableTaxArgs args{
+      .tijdvak = 9, .tariefgroep = 1, .einddatum = EncodeDate(2011, 1, 31), .geboortedatum = born_};
+  EXPECT_EQ(BerekenLb2001(args, Currency::FromEuros(2000), labour_credit),
             Currency());
   ExpectOneWarning("BerekenLb2001");
 }

@@ -125,7 +125,9 @@ TEST_F(WageTaxRules, HealthInsuranceWage) {
   {
     // Without SVW days the contribution is worked out on the day table, as
     // one day of 260: the yearly maximum 33427 / 260 = 128.565 → 128.56;
-    // 7.75 % = 9.963. The month is the period again afterwards.
+    // 7.75 % = 9.963. The month is the period again afterwards. The premium
+    // correction works on the same day table, so it finds no difference and
+    // the whole LB wage, 2000 + 9.96, is normal pay.
     SCOPED_TRACE("no SVW days: day table");
     auto z = Maand();
     z->DagenSvw = 0;
@@ -137,6 +139,8 @@ TEST_F(WageTaxRules, HealthInsuranceWage) {
     ASSERT_TRUE(z->BerekenLb());
     EXPECT_DOUBLE_EQ(vergoeding.Premie(), 9.96);
     EXPECT_DOUBLE_EQ(z->ZvwLoon(), 2000);
+    EXPECT_DOUBLE_EQ(z->LoonLbNormaal(), 2009.96);
+    EXPECT_DOUBLE_EQ(z->LoonLbByz(), 0);
     EXPECT_EQ(z->Tijdvak, 3);
     EXPECT_DOUBLE_EQ(z->Tijdfactor(), 12);
   }

@@ -8,6 +8,14 @@ namespace {
 constexpr int kDay = 0;
 constexpr int kMonth = 3;
 
+// January 2011's month table with credits, for someone born in 1971.
+TableTaxArgs January2011() {
+  return {.tijdvak = kMonth,
+          .tariefgroep = 1,
+          .einddatum = EncodeDate(2011, 1, 31),
+          .geboortedatum = EncodeDate(1971, 1, 1)};
+}
+
 struct TableCase {
   const char* name;
   int tijdvak, vakantiebonnen, tariefgroep;
@@ -59,9 +67,16 @@ TEST(BerekenLb2001, PeriodTaxFromTheYearlyTable) {
   for (const TableCase& c : cases) {
     SCOPED_TRACE(c.name);
     Currency labour_credit = Currency::FromEuros(-1);
-    const Currency tax = BerekenLb2001(c.tijdvak, c.vakantiebonnen, c.tariefgroep, labour_credit,
-                                       false, c.anoniem, c.herleiding, c.tabelkleur, c.einddatum,
-                                       c.geboortedatum, c.dagenSvw, Currency::FromDouble(c.loon));
+    const TableTaxArgs args{.tijdvak = c.tijdvak,
+                            .vakantiebonnen = c.vakantiebonnen,
+                            .tariefgroep = c.tariefgroep,
+                            .anoniem = c.anoniem,
+                            .herleiding = c.herleiding,
+                            .tabelkleur = c.tabelkleur,
+                            .einddatum = c.einddatum,
+                            .geboortedatum = c.geboortedatum,
+                            .dagenSvw = c.dagenSvw};
+    const Currency tax = BerekenLb2001(args, Currency::FromDouble(c.loon), labour_credit);
     EXPECT_EQ(tax, Currency::FromDouble(c.expected_tax));
     EXPECT_EQ(labour_credit, Currency::FromDouble(c.expected_labour_credit));
   }
@@ -70,28 +85,26 @@ TEST(BerekenLb2001, PeriodTaxFromTheYearlyTable) {
 TEST(BerekenLb2001, AnonymousPaysTheAnonymousRateAndLeavesTheCreditAlone) {
   Currency labour_credit = Currency::FromDouble(7.77);
   // 1234.57 × 52 % = 641.9764.
-  EXPECT_EQ(BerekenLb2001(kMonth, 0, 1, labour_credit, false, true, 0, 0, EncodeDate(2011, 1, 31),
-                          EncodeDate(1971, 1, 1), 0, Currency::FromDouble(1234.57)),
+  TableTaxArgs anoniem = January2011();
+  anoniem.anoniem = true;
+  EXPECT_EQ(BerekenLb2001(anoniem, Currency::FromDouble(1234.57), labour_credit),
             Currency::FromDouble(641.97));
   EXPECT_EQ(labour_credit, Currency::FromDouble(7.77));
-  EXPECT_EQ(BerekenLb2001(kMonth, 0, 1, labour_credit, false, true, 0, 0, EncodeDate(2011, 1, 31),
-                          EncodeDate(1971, 1, 1), 0, Currency::FromEuros(-100)),
-            Currency());
+  EXPECT_EQ(BerekenLb2001(anoniem, Currency::FromEuros(-100), labour_credit), Currency());
 }
 
 TEST(BerekenLb2001, YoungDisabledCreditLowersTheTax) {
   Currency labour_credit;
   // 4829 − 696 = 4133 / 12 = 344.416.
-  EXPECT_EQ(BerekenLb2001(kMonth, 0, 1, labour_credit, true, false, 0, 0, EncodeDate(2011, 1, 31),
-                          EncodeDate(1971, 1, 1), 0, Currency::FromEuros(2000)),
+  TableTaxArgs wajong = January2011();
+  wajong.wajong = true;
+  EXPECT_EQ(BerekenLb2001(wajong, Currency::FromEuros(2000), labour_credit),
             Currency::FromDouble(344.41));
 }
 
 TEST(BerekenLb2001, TaxNeverBelowZero) {
   Currency labour_credit;
-  EXPECT_EQ(BerekenLb2001(kMonth, 0, 1, labour_credit, false, false, 0, 0, EncodeDate(2011, 1, 31),
-                          EncodeDate(1971, 1, 1), 0, Currency::FromEuros(300)),
-            Currency());
+  EXPECT_EQ(BerekenLb2001(January2011(), Currency::FromEuros(300), labour_credit), Currency());
 }
 
 }  // namespace

@@ -42,9 +42,14 @@ int main() {
     std::printf("%-6d", year);
     for (int wage : kSampleWages) {
       Currency labour_credit;
-      const Currency tax = tavinor::calc::BerekenLb2001(
-          kMonthTable, kNoVouchers, kWithCredits, labour_credit, false, false, kFullRule,
-          kWhiteTable, end, birth, 0, Currency::FromEuros(wage));
+      const tavinor::calc::TableTaxArgs args{.tijdvak = kMonthTable,
+                                             .vakantiebonnen = kNoVouchers,
+                                             .tariefgroep = kWithCredits,
+                                             .herleiding = kFullRule,
+                                             .tabelkleur = kWhiteTable,
+                                             .einddatum = end,
+                                             .geboortedatum = birth};
+      const Currency tax = tavinor::calc::BerekenLb2001(args, Currency::FromEuros(wage), labour_credit);
       PrintAmount(tax);
     }
     std::printf("\n");
