@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -12,9 +13,10 @@ namespace tavinor::command_line {
 
 inline constexpr int kUsageStatus = 2;
 
-// The program's App with --version and the usual look of the help.
+// The program's App (named already) with --version ("kalvor 2012.1.0") and
+// the usual look of the help.
 inline void Prepare(CLI::App& app) {
-  app.set_version_flag("--version", std::string(TAVINOR_VERSION), "print the version and exit");
+  app.set_version_flag("--version", app.get_name() + " " + TAVINOR_VERSION, "print the version and exit");
   app.set_help_flag("-h,--help", "print this help and exit");
   app.get_formatter()->column_width(30);
 }
@@ -28,11 +30,17 @@ inline int UsageError(const std::string& program, const std::string& problem) {
 // Parses the command line; nullopt when the program goes on, otherwise the
 // exit status (after help, the version or a usage error).
 inline std::optional<int> Parse(CLI::App& app, int argc, const char* const* argv) {
-  // A word where a command belongs is named as such, not as a stray argument.
-  if (argc >= 2 && !app.get_subcommands({}).empty() && argv[1][0] != '-') {
+  // A missing or unknown command is named as such, with the commands there are.
+  const std::vector<CLI::App*> commands = app.get_subcommands({});
+  if (!commands.empty() && (argc < 2 || argv[1][0] != '-')) {
+    std::string names;
     bool known = false;
-    for (const CLI::App* command : app.get_subcommands({})) known = known || command->check_name(argv[1]);
-    if (!known) return UsageError(app.get_name(), std::string("unknown command '") + argv[1] + "'");
+    for (const CLI::App* command : commands) {
+      names += (names.empty() ? "" : ", ") + command->get_name();
+      known = known || (argc >= 2 && command->check_name(argv[1]));
+    }
+    if (argc < 2) return UsageError(app.get_name(), "a command is needed: " + names);
+    if (!known) return UsageError(app.get_name(), std::string("unknown command '") + argv[1] + "' (" + names + ")");
   }
   try {
     app.parse(argc, argv);
