@@ -47,6 +47,12 @@ inline std::optional<int> Parse(CLI::App& app, int argc, const char* const* argv
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
+    // An option before the command: CLI11 would only say a command is missing.
+    const std::vector<std::string> left = app.remaining();
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && !left.empty()) {
+      return UsageError(app.get_name(), (left[0].rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") +
+                                            left[0] + "'");
+    }
     return UsageError(app.get_name(), error.what());
   }
 }
