@@ -47,11 +47,12 @@ inline std::optional<int> Parse(CLI::App& app, int argc, const char* const* argv
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    // An option before the command: CLI11 would only say a command is missing.
-    const std::vector<std::string> left = app.remaining();
-    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && !left.empty()) {
-      return UsageError(app.get_name(), (left[0].rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") +
-                                            left[0] + "'");
+    // An unknown option before the command: CLI11 would only say the command is missing.
+    if (!commands.empty() && argc >= 2 && argv[1][0] == '-') {
+      const std::string option = std::string(argv[1]).substr(0, std::string(argv[1]).find('='));
+      if (app.get_option_no_throw(option) == nullptr) {
+        return UsageError(app.get_name(), "unknown option '" + option + "'");
+      }
     }
     return UsageError(app.get_name(), error.what());
   }
