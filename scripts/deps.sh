@@ -17,6 +17,8 @@ packages=(
   libqt6test6 libqt6concurrent6 libqt6svg6 qt6-qpa-plugins
   qt6-translations-l10n
   python3 python3-dev
+  # the JSON Schemas of the kalvor case and the rovena return, checked by the tests
+  python3-jsonschema
   # the Python package built and installed offline with pip (the system's setuptools as build backend)
   python3-pip python3-venv python3-setuptools python3-wheel
   # command lines; manual pages from the programs' --help

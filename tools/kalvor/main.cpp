@@ -8,19 +8,28 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <string_view>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/command_line/command_line.h"
+#include "platform/progress/progress.h"
 #include "tools/kalvor/case_runner.h"
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: kalvor calc [FILE|-]          one JSON case in, one JSON result out
-       kalvor calc --jsonl [FILE|-]  JSON Lines: one case a line (empty lines skipped), one result line per case
-       kalvor --help
+constexpr const char* kDescription = R"(kalvor: computes payslips with the Kalvor wage tax automation server.
 
-Computes the pay of one employee for one pay period with Kalvor.Kalvor, the
+  kalvor calc [FILE|-]          one JSON case in, one JSON result out
+  kalvor calc --jsonl [FILE|-]  JSON Lines: one case a line (empty lines skipped),
+                                one result line per case
+)";
+
+constexpr const char* kHelp = R"(Computes the pay of one employee for one pay period with Kalvor.Kalvor, the
 wage tax automation server (register it first: regsvr register libkalvor.so).
 Every value is set by its member name, late bound, exactly as a payroll
 program does; then PercentagesBerekenen and ExecuteLB run and every readable
@@ -90,14 +99,31 @@ franchise, and the Zvw contribution the employer pays:
   Components are numbered from 1 in the order they are added (fixed, then
   relative), so the salary is Id 1, Groep 0.
 
+The JSON Schema of a case: kalvor-case.schema.json (in share/tavinor, and
+beside the sources in tools/kalvor).
+
+With --jsonl at a terminal, standard error shows how many cases are done (of
+how many, for a file), how fast and how long it will take; --quiet keeps it
+silent. A pipe or a file never gets it.
+
 Exit status: 0 every case computed, 1 a case failed, 2 bad usage, input
 that cannot be read or results that cannot be written (a full disk, a
 closed pipe). AUTOMATION_REGISTRY names the registry file.
 )";
 
-int Usage(const std::string& problem) {
-  std::cerr << "kalvor: " << problem << "\n" << "Try 'kalvor --help'.\n";
-  return 2;
+// The cases in a regular file, counted beforehand for the progress line;
+// nullopt for standard input or anything that is read only once.
+std::optional<uint64_t> CountCases(const std::string& path) {
+  if (path.empty() || path == "-") return std::nullopt;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
+  uint64_t cases = 0;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.find_first_not_of(" \t\r") != std::string::npos) ++cases;
+  }
+  return cases;
 }
 
 // The input: a file, or standard input for "" and "-".
@@ -128,25 +154,18 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   // A reader that went away is a write error to report, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
-  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (argc < 2 || std::string_view(argv[1]) != "calc") return Usage("expected 'calc'");
+  CLI::App app(kDescription, "kalvor");
+  tavinor::command_line::Prepare(app);
+  app.footer(kHelp);
+  app.require_subcommand(1, 1);
+  CLI::App* calc = app.add_subcommand("calc", "compute payslips: one JSON case, or JSON Lines with --jsonl");
   bool jsonl = false;
+  bool quiet = false;
   std::string path;
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--jsonl") {
-      jsonl = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + std::string(arg));
-    } else if (path.empty()) {
-      path = arg;
-    } else {
-      return Usage("one input file at most");
-    }
-  }
+  calc->add_option("FILE", path, "the case(s) to compute; standard input when absent or -");
+  calc->add_flag("--jsonl", jsonl, "JSON Lines: one case a line in, one result line per case out");
+  calc->add_flag("-q,--quiet", quiet, "no progress line on a terminal");
+  if (const std::optional<int> status = tavinor::command_line::Parse(app, argc, argv)) return *status;
 
   std::ifstream file;
   std::istream* in = nullptr;
@@ -172,6 +191,10 @@ int main(int argc, char** argv) {
         output.clear();
         return static_cast<bool>(std::cout);
       };
+      // Only at a terminal: counting a file's cases costs a read of it.
+      const bool progress_wanted = !quiet && isatty(STDERR_FILENO) != 0;
+      tavinor::progress::ProgressLine progress("cases", progress_wanted ? CountCases(path) : std::nullopt, quiet);
+      const bool output_on_terminal = progress.shown() && isatty(STDOUT_FILENO) != 0;
       int number = 0;
       while (std::getline(*in, line)) {
         ++number;
@@ -181,9 +204,15 @@ int main(int argc, char** argv) {
         all_ok = all_ok && result.ok;
         output += result.json;
         output += '\n';
-        if ((line_by_line || output.size() >= kOutputChunk) && !write_output()) return OutputFailed(errno);
+        progress.Advance();
+        if (line_by_line || output.size() >= kOutputChunk) {
+          if (output_on_terminal) progress.Clear();
+          if (!write_output()) return OutputFailed(errno);
+        }
       }
+      if (output_on_terminal) progress.Clear();
       if (!write_output()) return OutputFailed(errno);
+      progress.Finish();
     } else {
       std::string text;
       char buffer[65536];

@@ -6,15 +6,15 @@
 #include <iostream>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/command_line/command_line.h"
 #include "platform/resources/resource_file.h"
 #include "tools/payslip_pdf/pdf_file.h"
 
 namespace {
 
-constexpr const char* kDescription = R"(Writes payslips as a PDF, a page per employee: employer, employee, period, the
+constexpr const char* kDescription = R"(payslip_pdf: writes payslips as a PDF, a page per employee: employer, employee, period, the
 wage components, gross pay, wage tax, net pay and employer cost in euros. The
 figures are kalvor's results ("kalvor calc"); the text is set in a subset of a
 TrueType font and broken to the page by libscrivel.so, the logo is an image.
@@ -34,8 +34,7 @@ constexpr const char* kLogoFile = "payslip-logo.bmp";
 int main(int argc, char** argv) {
   using namespace tavinor::payslip;
   CLI::App app(kDescription, "payslip_pdf");
-  app.set_version_flag("--version", std::string(TAVINOR_VERSION));
-  app.get_formatter()->column_width(28);
+  tavinor::command_line::Prepare(app);
   std::string input, output, logo, id_hex;
   std::string user, owner;
   PdfOptions options;
@@ -48,13 +47,7 @@ int main(int argc, char** argv) {
   app.add_flag("--no-logo", no_logo, "no logo");
   app.add_option("--face", options.face, "the font face")->capture_default_str();
   app.add_option("--id", id_hex, "the file identifier, 32 hexadecimal digits (default: new)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);
-    std::cerr << "payslip_pdf: " << error.what() << "\nTry 'payslip_pdf --help'.\n";
-    return 2;
-  }
+  if (const std::optional<int> status = tavinor::command_line::Parse(app, argc, argv)) return *status;
 
   if (!user.empty()) options.user_password = user;
   if (!owner.empty()) options.owner_password = owner;
@@ -69,10 +62,7 @@ int main(int argc, char** argv) {
       valid = std::sscanf(id_hex.c_str() + 2 * i, "%2x", &byte) == 1;
       id[i] = static_cast<unsigned char>(byte);
     }
-    if (!valid) {
-      std::cerr << "payslip_pdf: --id needs 32 hexadecimal digits\nTry 'payslip_pdf --help'.\n";
-      return 2;
-    }
+    if (!valid) return tavinor::command_line::UsageError("payslip_pdf", "--id needs 32 hexadecimal digits");
     options.file_id = id;
   }
 

@@ -4,19 +4,10 @@
  * a line-broken paragraph, an image from a Windows bitmap and one from a
  * JPEG file, and optionally RC4-40 encryption with user and owner passwords.
  *
- * usage: pdfdemo [options] OUTPUT.pdf
- *   --face NAME        font face (default "DejaVu Sans"; UTF-8)
- *   --bmp FILE         bitmap image (default: a generated 24-bit logo)
- *   --jpeg FILE        JPEG image (none by default)
- *   --user PASSWORD    encrypt; the password that opens the document
- *   --owner PASSWORD   encrypt; the password for full rights
- *   --id HEX32         the file identifier (default from time and process)
- *   --text TEXT        the paragraph (UTF-8, as the terminal gives it)
- * The library takes Windows-1252, so the face and the text are converted;
- * a character Windows-1252 does not hold is refused, not replaced.
- * Exit status 0 on success, 1 with a message on standard error otherwise.
+ * The options are in the help text below.
  */
 #include <errno.h>
+#include <getopt.h>
 #include <iconv.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -39,6 +30,41 @@ typedef struct {
   unsigned char key[5];
   const char *tempDir;
 } Pdf;
+
+static const char helpText[] =
+    "pdfdemo: writes a one-page sample payslip as a PDF with libscrivel.so, the way a\n"
+    "PDF-writing host uses it: text in a subset TrueType font with its widths, a\n"
+    "line-broken paragraph, an image from a Windows bitmap and one from a JPEG file,\n"
+    "and optionally RC4-40 encryption with user and owner passwords.\n"
+    "\n"
+    "Usage: pdfdemo [OPTIONS] OUTPUT.pdf\n"
+    "\n"
+    "Options:\n"
+    "  --face NAME          font face (default \"DejaVu Sans\"; UTF-8)\n"
+    "  --bmp FILE           bitmap image (default: a generated 24-bit logo)\n"
+    "  --jpeg FILE          JPEG image (none by default)\n"
+    "  --user PASSWORD      encrypt; the password that opens the document\n"
+    "  --owner PASSWORD     encrypt; the password for full rights\n"
+    "  --id HEX32           the file identifier (default from time and process)\n"
+    "  --text TEXT          the paragraph (UTF-8, as the terminal gives it)\n"
+    "  --version            print the version and exit\n"
+    "  -h, --help           print this help and exit\n"
+    "\n"
+    "The library takes Windows-1252, so the face and the text are converted; a\n"
+    "character Windows-1252 does not hold is refused, not replaced. Real payslips\n"
+    "from kalvor's results are written by payslip_pdf.\n"
+    "Exit status 0 on success, 1 when the PDF cannot be written, 2 on bad usage.\n";
+
+/* A bad command line: one line saying why, and where help is. */
+static int usage(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  fputs("pdfdemo: ", stderr);
+  vfprintf(stderr, format, args);
+  fputs("\nTry 'pdfdemo --help'.\n", stderr);
+  va_end(args);
+  return 2;
+}
 
 static int fail(const char *format, ...) {
   va_list args;
@@ -210,23 +236,40 @@ int main(int argc, char **argv) {
   long xref;
   int objectCount;
 
-  for (i = 1; i < argc; ++i) {
-    const char *arg = argv[i];
-    const char *value = i + 1 < argc ? argv[i + 1] : NULL;
-    if (strcmp(arg, "--face") == 0 && value) face = argv[++i];
-    else if (strcmp(arg, "--bmp") == 0 && value) bmpPath = argv[++i];
-    else if (strcmp(arg, "--jpeg") == 0 && value) jpegPath = argv[++i];
-    else if (strcmp(arg, "--user") == 0 && value) userPw = argv[++i];
-    else if (strcmp(arg, "--owner") == 0 && value) ownerPw = argv[++i];
-    else if (strcmp(arg, "--text") == 0 && value) paragraph = argv[++i];
-    else if (strcmp(arg, "--id") == 0 && value) {
-      if (!parseId(argv[++i], id)) return fail("--id needs 32 hexadecimal digits");
-      haveId = 1;
-    } else if (arg[0] != '-' && outPath == NULL) outPath = arg;
-    else return fail("usage: pdfdemo [--face NAME] [--bmp FILE] [--jpeg FILE] [--user PW] [--owner PW] "
-                     "[--id HEX32] [--text TEXT] OUTPUT.pdf");
+  {
+    enum { FACE = 256, BMP, JPEG, USER, OWNER, ID, TEXT, VERSION };
+    static const struct option options[] = {
+        {"face", required_argument, NULL, FACE}, {"bmp", required_argument, NULL, BMP},
+        {"jpeg", required_argument, NULL, JPEG}, {"user", required_argument, NULL, USER},
+        {"owner", required_argument, NULL, OWNER}, {"id", required_argument, NULL, ID},
+        {"text", required_argument, NULL, TEXT}, {"version", no_argument, NULL, VERSION},
+        {"help", no_argument, NULL, 'h'}, {NULL, 0, NULL, 0}};
+    int option;
+    opterr = 0; /* the messages are our own, one line each */
+    while ((option = getopt_long(argc, argv, ":h", options, NULL)) != -1) {
+      switch (option) {
+        case FACE: face = optarg; break;
+        case BMP: bmpPath = optarg; break;
+        case JPEG: jpegPath = optarg; break;
+        case USER: userPw = optarg; break;
+        case OWNER: ownerPw = optarg; break;
+        case TEXT: paragraph = optarg; break;
+        case ID:
+          if (!parseId(optarg, id)) return usage("--id needs 32 hexadecimal digits");
+          haveId = 1;
+          break;
+        case VERSION: puts("pdfdemo " TAVINOR_VERSION); return 0;
+        case 'h': fputs(helpText, stdout); return 0;
+        case ':': return usage("option '%s' needs a value", argv[optind - 1]);
+        default:
+          if (argv[optind - 1][1] == '-') return usage("unknown option '%s'", argv[optind - 1]);
+          return usage("unknown option '-%c'", optopt);
+      }
+    }
+    if (optind == argc) return usage("no output file given");
+    if (optind + 1 < argc) return usage("unexpected argument '%s' (one output file)", argv[optind + 1]);
+    outPath = argv[optind];
   }
-  if (outPath == NULL) return fail("no output file given");
   if (toWindows1252("--face", face, faceText, sizeof faceText) != 0) return 1;
   if (toWindows1252("--text", paragraph, paragraphText, sizeof paragraphText) != 0) return 1;
   face = faceText;

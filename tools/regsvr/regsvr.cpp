@@ -9,22 +9,22 @@
 // config folder. Exit status 0 on success, 1 on a failure, 2 on bad usage.
 #include <cstdio>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/automation/client.h"
+#include "platform/command_line/command_line.h"
 #include "platform/automation/registry.h"
 
 namespace {
 
 using namespace tavinor::automation;
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: regsvr register LIBRARY...\n"
-               "       regsvr unregister LIBRARY...\n"
-               "       regsvr list\n");
-  return 2;
-}
+constexpr const char* kDescription = R"(regsvr: registers and unregisters in-process automation servers (libraries
+such as libkalvor.so and librovena.so) in the per-user registry, and lists
+what is registered.)";
+
+constexpr const char* kFooter = R"(The registry file is $AUTOMATION_REGISTRY, or else the default in the user's
+configuration folder. Exit status 0 on success, 1 on a failure, 2 on bad usage.)";
 
 int List() {
   const std::filesystem::path path = Registry::DefaultPath();
@@ -47,18 +47,17 @@ int List() {
   }
 }
 
-int Each(int argc, char** argv, bool unregister) {
-  if (argc < 3) return Usage();
+int Each(const std::vector<std::string>& libraries, bool unregister) {
   int status = 0;
-  for (int i = 2; i < argc; ++i) {
-    const HRESULT result = RegisterServerLibrary(argv[i], unregister);
+  for (const std::string& library : libraries) {
+    const HRESULT result = RegisterServerLibrary(library.c_str(), unregister);
     if (FAILED(result)) {
       const std::optional<ErrorInfo> info = TakeErrorInfo();
-      std::fprintf(stderr, "regsvr: %s of %s failed: %s\n", unregister ? "unregistering" : "registering", argv[i],
+      std::fprintf(stderr, "regsvr: %s of %s failed: %s\n", unregister ? "unregistering" : "registering", library.c_str(),
                    info ? info->description.c_str() : DescribeStatus(result).c_str());
       status = 1;
     } else {
-      std::printf("%s %s\n", unregister ? "Unregistered" : "Registered", argv[i]);
+      std::printf("%s %s\n", unregister ? "Unregistered" : "Registered", library.c_str());
     }
   }
   return status;
@@ -67,10 +66,18 @@ int Each(int argc, char** argv, bool unregister) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string_view command = argv[1];
-  if (command == "list" && argc == 2) return List();
-  if (command == "register") return Each(argc, argv, false);
-  if (command == "unregister") return Each(argc, argv, true);
-  return Usage();
+  CLI::App app(kDescription, "regsvr");
+  tavinor::command_line::Prepare(app);
+  app.footer(kFooter);
+  app.require_subcommand(1, 1);
+  std::vector<std::string> libraries;
+  CLI::App* add = app.add_subcommand("register", "call each library's DllRegisterServer");
+  add->add_option("LIBRARY", libraries, "the server libraries")->required();
+  CLI::App* remove = app.add_subcommand("unregister", "call each library's DllUnregisterServer");
+  remove->add_option("LIBRARY", libraries, "the server libraries")->required();
+  app.add_subcommand("list", "print the registered type libraries and classes");
+  if (const std::optional<int> status = tavinor::command_line::Parse(app, argc, argv)) return *status;
+  if (add->parsed()) return Each(libraries, false);
+  if (remove->parsed()) return Each(libraries, true);
+  return List();
 }

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "platform/automation/client.h"
+#include "platform/command_line/command_line.h"
 #include "platform/automation/text.h"
 #include "platform/ui/message_service.h"
 #include "return_data/automation/rovena_interfaces.h"
+#include "return_data/store/stored_returns.h"
 #include "tools/rovena/json.h"
 #include "tools/rovena/return_filler.h"
 
@@ -31,12 +33,16 @@ using namespace tavinor::rovena::cli;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-constexpr const char* kUsageText = R"(usage: rovena build [FILE|-] [--json] [--db DIR]
-       rovena sent ID [--db DIR]
-       rovena clear --db DIR --yes
-       rovena clear-periode N LHNR [--db DIR]
+constexpr const char* kDescription = R"(rovena: builds, stores and lists wage tax returns with the Rovena automation server.
 
-build          reads one return as JSON (from FILE, or standard input for - or
+  rovena build [FILE|-] [--json] [--db DIR]
+  rovena sent ID [--db DIR]
+  rovena list [--db DIR] [--json]
+  rovena clear --db DIR --yes
+  rovena clear-periode N LHNR [--db DIR]
+)";
+
+constexpr const char* kUsageText = R"(build          reads one return as JSON (from FILE, or standard input for - or
                no FILE), fills it through Rovena's automation interfaces, has
                the message built, writes the XML message to standard output
                and then stores the return (a failed write stores nothing).
@@ -50,6 +56,11 @@ clear          deletes every stored return in DIR, sent ones included; --yes
                confirms it.
 clear-periode  deletes the unsent returns of payroll tax number LHNR whose
                BerichtID is below N.
+list           lists the stored returns: BerichtID, payroll tax number,
+               period, whether sent, and the total to pay (TotGen). With
+               --json a list of {"BerichtID": n, "LhNr": "...",
+               "PeriodeID": n, "DatAanvTv": "YYYY-MM-DD", "DatEindTv":
+               "YYYY-MM-DD", "Verzonden": true|false, "TotaalGeneraal": n}.
 --db DIR       the database folder (default: the current directory). Only
                build makes a new store; the other commands need one.
 
@@ -61,7 +72,9 @@ whole numbers, counts (AantSV, AantVerlU) of 0 or more, dates "YYYY-MM-DD",
 amounts as numbers or decimal texts with at most four decimals (taken
 exactly), texts. A return needs LhNr, NmIp, PeriodeID and the collective
 record of its own period; every employee a sofinr of 7 to 9 digits (one that
-fails the eleven-check is built, with a warning). Example:
+fails the eleven-check is built, with a warning). The JSON Schema of a
+return: rovena-return.schema.json (in share/tavinor, and beside the sources
+in tools/rovena). Example:
 
   {"LhNr": "123456789L01", "NmIp": "Bakkerij De Korenschoof", "PeriodeID": 2,
    "collectieven": [{"PeriodeID": 2, "DatAanvTv": "2011-02-01",
@@ -75,12 +88,8 @@ fails the eleven-check is built, with a warning). Example:
                                      "LnLbPh": "2000.10", "AantSV": 20}]}]}
 
 Rovena must be registered first: regsvr register .../librovena.so
+Exit status 0 on success, 1 on bad input or a failure, 2 on bad usage.
 )";
-
-int Usage() {
-  std::fputs(kUsageText, stderr);
-  return kUsage;
-}
 
 // Every message box the server shows goes to standard error; crash report
 // notices are kept so that a failed build can say what went wrong.
@@ -123,27 +132,6 @@ struct Options {
   bool json = false;
   bool yes = false;
 };
-
-std::optional<Options> ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 2; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--db") {
-      if (i + 1 >= argc) return std::nullopt;
-      options.db = argv[++i];
-    } else if (argument == "--json") {
-      options.json = true;
-    } else if (argument == "--yes") {
-      options.yes = true;
-    } else if (argument.size() > 1 && argument[0] == '-' && argument != "-" &&
-               !(argument[1] >= '0' && argument[1] <= '9')) {
-      return std::nullopt;
-    } else {
-      options.arguments.push_back(argument);
-    }
-  }
-  return options;
-}
 
 // The table files of a store; opening a folder without them makes them.
 constexpr const char* kTableFiles[] = {"Aangiften.nx1", "Werknemers.nx1", "Nominatieven.nx1",
@@ -230,8 +218,7 @@ void WriteWarnings(const std::vector<std::string>& warnings) {
 }
 
 int Build(const Options& options, const Messages& messages) {
-  if (options.arguments.size() > 1) return Usage();
-  const std::string file = options.arguments.empty() ? "-" : options.arguments[0];
+  const std::string file = options.arguments[0].empty() ? "-" : options.arguments[0];
   automation::ComPtr<IDispatch> aangifte;
   std::vector<std::string> warnings;
   {
@@ -297,7 +284,6 @@ int Build(const Options& options, const Messages& messages) {
 }
 
 int Sent(const Options& options) {
-  if (options.arguments.size() != 1) return Usage();
   const int32_t id = ParseInt(options.arguments[0], "ID");
   automation::ComPtr<IDispatch> aangifte = OpenReturn(options);
   if (!automation::Call(aangifte.Get(), "BerichtIsVerzonden", {automation::Variant(id)}).ToBool()) {
@@ -308,11 +294,7 @@ int Sent(const Options& options) {
 }
 
 int Clear(const Options& options) {
-  if (!options.arguments.empty()) return Usage();
-  if (!options.db) {
-    std::fputs("rovena: clear needs --db DIR, the folder of the store to empty\nTry 'rovena --help'.\n", stderr);
-    return kUsage;
-  }
+  if (!options.db) return command_line::UsageError("rovena", "clear needs --db DIR, the folder of the store to empty");
   if (!options.yes) {
     throw std::runtime_error("clear deletes every stored return in " + *options.db +
                              ", sent ones included; give --yes to do so");
@@ -324,7 +306,6 @@ int Clear(const Options& options) {
 }
 
 int ClearPeriode(const Options& options) {
-  if (options.arguments.size() != 2) return Usage();
   const int32_t below = ParseInt(options.arguments[0], "N");
   automation::ComPtr<IDispatch> aangifte = OpenReturn(options);
   automation::Call(aangifte.Get(), "ClearPeriode",
@@ -333,32 +314,87 @@ int ClearPeriode(const Options& options) {
   return 0;
 }
 
+int List(const Options& options) {
+  const std::vector<rovena::StoredReturn> returns = rovena::ListStoredReturns(options.db.value_or("."));
+  if (options.json) {
+    std::fputs("[", stdout);
+    for (size_t i = 0; i < returns.size(); ++i) {
+      const rovena::StoredReturn& r = returns[i];
+      std::printf("%s\n  {\"BerichtID\": %d, \"LhNr\": %s, \"PeriodeID\": %d, \"DatAanvTv\": %s, "
+                  "\"DatEindTv\": %s, \"Verzonden\": %s, \"TotaalGeneraal\": %s}",
+                  i == 0 ? "" : ",", r.id, JsonQuote(r.lh_nr).c_str(), r.periode_id, JsonQuote(r.dat_aanv_tv).c_str(),
+                  JsonQuote(r.dat_eind_tv).c_str(), r.verzonden ? "true" : "false",
+                  r.tot_gen.empty() ? "null" : r.tot_gen.c_str());
+    }
+    std::fputs(returns.empty() ? "]\n" : "\n]\n", stdout);
+    return 0;
+  }
+  if (returns.empty()) {
+    std::printf("No stored returns in %s.\n", options.db.value_or(".").c_str());
+    return 0;
+  }
+  std::printf("%-9s  %-14s  %-7s  %-24s  %-4s  %s\n", "BerichtID", "LhNr", "Periode", "Tijdvak", "Sent",
+              "Total to pay");
+  for (const rovena::StoredReturn& r : returns) {
+    const std::string period = r.dat_aanv_tv + " - " + r.dat_eind_tv;
+    std::printf("%-9d  %-14s  %-7d  %-24s  %-4s  %s\n", r.id, r.lh_nr.c_str(), r.periode_id, period.c_str(),
+                r.verzonden ? "yes" : "no", r.tot_gen.empty() ? "?" : r.tot_gen.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsageText, stdout);
-    return 0;
-  }
-  const std::optional<Options> options = ParseOptions(argc, argv);
-  if (!options) return Usage();
+  // "rovena help" as older scripts call it.
+  if (argc == 2 && std::string(argv[1]) == "help") argv[1] = const_cast<char*>("--help");
+  CLI::App app(kDescription, "rovena");
+  command_line::Prepare(app);
+  app.footer(kUsageText);
+  app.require_subcommand(1, 1);
+  Options options;
+  const auto db = [&options](CLI::App* command) {
+    command->add_option_function<std::string>("--db", [&options](const std::string& folder) { options.db = folder; },
+                                              "the database folder (default: the current directory)");
+  };
+  const auto json = [&options](CLI::App* command, const char* what) { command->add_flag("--json", options.json, what); };
+  std::string first, second;
+
+  CLI::App* build = app.add_subcommand("build", "build a return from JSON, write its message, store it");
+  build->add_option("FILE", first, "the return in JSON; standard input when absent or -");
+  json(build, "answer in JSON, the message inside");
+  db(build);
+  CLI::App* sent = app.add_subcommand("sent", "mark the stored return ID as sent");
+  sent->add_option("ID", first, "its BerichtID")->required();
+  db(sent);
+  CLI::App* list = app.add_subcommand("list", "list the stored returns");
+  json(list, "as a JSON list");
+  db(list);
+  CLI::App* clear = app.add_subcommand("clear", "delete every stored return");
+  clear->add_flag("--yes", options.yes, "confirm it");
+  db(clear);
+  CLI::App* clear_periode = app.add_subcommand("clear-periode", "delete unsent returns of LHNR below BerichtID N");
+  clear_periode->add_option("N", first, "the BerichtID")->required();
+  clear_periode->add_option("LHNR", second, "the payroll tax number")->required();
+  db(clear_periode);
+  if (const std::optional<int> status = command_line::Parse(app, argc, argv)) return *status;
+  options.arguments = {first, second};
+
   const Messages messages;
   try {
     int status = kUsage;
-    if (command == "build") status = Build(*options, messages);
-    else if (command == "sent") status = Sent(*options);
-    else if (command == "clear") status = Clear(*options);
-    else if (command == "clear-periode") status = ClearPeriode(*options);
-    else return Usage();
+    if (build->parsed()) status = Build(options, messages);
+    else if (sent->parsed()) status = Sent(options);
+    else if (list->parsed()) status = List(options);
+    else if (clear->parsed()) status = Clear(options);
+    else status = ClearPeriode(options);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
       std::fprintf(stderr, "rovena: cannot write the output: %s\n", std::strerror(errno));
       return kFailure;
     }
     return status;
   } catch (const std::exception& e) {
-    if (options->json && command == "build") {
+    if (options.json && build->parsed()) {
       std::printf("{\"ok\": false, \"error\": %s}\n", JsonQuote(e.what()).c_str());
     }
     std::fprintf(stderr, "rovena: %s\n", e.what());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "calc/routines/wage_tax_table.h"
+#include "platform/command_line/command_line.h"
 #include "calc/routines/yearly_tables.h"
 #include "platform/values/automation_date.h"
 #include "platform/values/currency.h"
@@ -29,9 +30,16 @@ void PrintAmount(Currency amount) {
   std::printf(" %10" PRId64 ".%02" PRId64, cents / 100, cents % 100);
 }
 
+constexpr const char* kDescription = R"(wagetax-table: prints the monthly wage tax of a few sample wages for every
+calculation year: the white table, tax credits applied, the full conversion
+rule, an employee of 40, the January period. It takes no arguments.)";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  CLI::App app(kDescription, "wagetax-table");
+  tavinor::command_line::Prepare(app);
+  if (const std::optional<int> status = tavinor::command_line::Parse(app, argc, argv)) return *status;
   std::printf("Loonbelasting per maand (witte tabel, met heffingskorting, herleidingsregel 0, 40 jaar)\n");
   std::printf("%-6s", "Jaar");
   for (int wage : kSampleWages) std::printf(" %13d", wage);

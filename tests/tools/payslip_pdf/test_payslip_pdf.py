@@ -153,7 +153,7 @@ class PayslipPdf(unittest.TestCase):
         answer = run(PAYSLIP_PDF, "--help")
         self.assertIn("payslips", answer.stdout)
         self.assertIn("--user", answer.stdout)
-        self.assertRegex(run(PAYSLIP_PDF, "--version").stdout.strip(), r"^\d+\.\d+\.\d+$")
+        self.assertRegex(run(PAYSLIP_PDF, "--version").stdout.strip(), r"^payslip_pdf \d+\.\d+\.\d+$")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,48 @@
+#pragma once
+// A progress line for long work: "1200/10000 cases  850/s  0:10 left" on
+// standard error, redrawn in place at most ten times a second. It shows only
+// when standard error is a terminal and the user did not ask for quiet, so
+// a pipe or a log file gets exactly what it got without it.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace tavinor::progress {
+
+class ProgressLine {
+ public:
+  // `unit` names what is counted ("cases"); total when known beforehand.
+  ProgressLine(std::string unit, std::optional<uint64_t> total, bool quiet, std::FILE* terminal = stderr);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  bool shown() const { return shown_; }
+  // Counts one more done; redraws when the last drawing is old enough.
+  void Advance(uint64_t by = 1);
+  // Takes the line away (before other output goes to the same terminal);
+  // the next Advance draws it again.
+  void Clear();
+  // Draws the final count and ends the line.
+  void Finish();
+
+  // The text of the line, for a count after so many seconds.
+  static std::string Text(const std::string& unit, uint64_t done, std::optional<uint64_t> total, double seconds);
+
+ private:
+  void Draw();
+
+  std::string unit_;
+  std::optional<uint64_t> total_;
+  std::FILE* out_;
+  bool shown_ = false;
+  bool drawn_ = false;
+  bool finished_ = false;
+  uint64_t done_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point last_draw_;
+};
+
+}  // namespace tavinor::progress
