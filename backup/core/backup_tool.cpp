@@ -15,6 +15,7 @@
 #include "backup/core/zip_archive.h"
 #include "platform/clock/clock.h"
 #include "platform/remoting/ansi_text.h"
+#include "platform/values/text.h"
 
 namespace tavinor::backup {
 namespace {
@@ -219,7 +220,7 @@ bool BackupTool::Make(Interaction& ui) {
   const std::string label = WithoutTrailingSlash(file.parent_path().string());
 
   fs::path archive = file;
-  if (!EqualsNoCase(archive.extension().string(), ".zip")) archive += ".zip";
+  if (!EqualsIgnoringAsciiCase(archive.extension().string(), ".zip")) archive += ".zip";
   bool written = false;
   try {
     written = WriteBackup(ui, archive);

@@ -1,30 +1,19 @@
 #include "backup/core/folders.h"
 
 #include "platform/resources/resource_file.h"
+#include "platform/values/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace tavinor::backup {
-namespace {
-
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-std::string ToLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), Lower);
-  return text;
-}
-
-}  // namespace
-
 std::string PayrollKeyFor(std::string executable_name) {
   const std::string suffix = "-cli";
   if (executable_name.size() >= suffix.size() &&
-      EqualsNoCase(executable_name.substr(executable_name.size() - suffix.size()), suffix)) {
+      EqualsIgnoringAsciiCase(executable_name.substr(executable_name.size() - suffix.size()), suffix)) {
     executable_name.erase(executable_name.size() - suffix.size());
   }
-  std::string lower = ToLower(executable_name);
+  std::string lower = AsciiLowered(executable_name);
   for (size_t at = lower.find("backup"); at != std::string::npos; at = lower.find("backup", at)) {
     lower.erase(at, 6);
     executable_name.erase(at, 6);
@@ -53,17 +42,12 @@ std::string OwnExecutableName() {
   return error ? std::string() : exe.filename().string();
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 bool MatchesMask(const std::string& name, const std::string& mask) {
   if (mask.size() >= 2 && mask[0] == '*' && mask[1] == '.') {
     const std::string ext = mask.substr(1);
-    return name.size() > ext.size() && EqualsNoCase(name.substr(name.size() - ext.size()), ext);
+    return name.size() > ext.size() && EqualsIgnoringAsciiCase(name.substr(name.size() - ext.size()), ext);
   }
-  return EqualsNoCase(name, mask);
+  return EqualsIgnoringAsciiCase(name, mask);
 }
 
 }  // namespace tavinor::backup

@@ -36,7 +36,4 @@ bool MatchesMask(const std::string& name, const std::string& mask);
 std::vector<std::filesystem::path> PlainFilesMatching(const std::filesystem::path& folder,
                                                       const std::string& mask);
 
-// Letter case ignored, ASCII only (the names in these folders are ASCII by custom).
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 }  // namespace tavinor::backup

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/values/text.h"
 
 namespace tavinor::backup {
 namespace {
@@ -31,10 +32,8 @@ std::string ProcessName(const std::filesystem::path& process) {
   return name;
 }
 
-bool IsBackupTool(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  return name.find("backup") != std::string::npos;
+bool IsBackupTool(const std::string& name) {
+  return AsciiLowered(name).find("backup") != std::string::npos;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "backup/core/errors.h"
 #include "backup/core/folders.h"
 #include "platform/remoting/ansi_text.h"
+#include "platform/values/text.h"
 
 namespace tavinor::backup {
 namespace {
@@ -128,7 +129,7 @@ std::string EntryName(zip_t* zip, zip_uint64_t index) {
 zip_int64_t LocateEntry(zip_t* zip, const std::string& name) {
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    if (EqualsNoCase(EntryName(zip, static_cast<zip_uint64_t>(i)), name)) return i;
+    if (EqualsIgnoringAsciiCase(EntryName(zip, static_cast<zip_uint64_t>(i)), name)) return i;
   }
   return -1;
 }

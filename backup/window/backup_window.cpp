@@ -74,6 +74,8 @@ class InputOnlyFor : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // A dialog the command opened takes its input; Qt keeps it from the window.
+    if (QApplication::activeModalWidget() != nullptr) return false;
     switch (event->type()) {
       case QEvent::Shortcut:  // goes to the action, never to the button
         return true;
@@ -129,6 +131,10 @@ void TForm1::FormCreate() {
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
   verzendbackupaanhelpdesk1_->setEnabled(false);
+  connect(&job_, &BackupJob::progress, this, [this](int meter, quint64 done, quint64 total) {
+    Progress(static_cast<ProgressMeter>(meter), done, total);
+  }, Qt::QueuedConnection);
+  connect(&job_, &BackupJob::cancellable, this, [this] { CancelRequested(); }, Qt::QueuedConnection);
   tool_.SetUp(*this);
   instellingen1_->setChecked(tool_.spanning());
 }
@@ -310,7 +316,10 @@ void TForm1::CreateControls() {
   cancel_button_ = new QPushButton(QStringLiteral("Annuleren"), central);
   cancel_button_->setObjectName(QStringLiteral("CancelTransfer"));
   cancel_button_->setVisible(false);
-  connect(cancel_button_, &QPushButton::clicked, this, [this] { cancel_requested_ = true; });
+  connect(cancel_button_, &QPushButton::clicked, this, [this] {
+    cancel_requested_ = true;
+    job_.Cancel();
+  });
   auto* transfer_row = new QHBoxLayout;
   transfer_row->setSpacing(4);
   transfer_row->addWidget(transfer_bar_, 1);
@@ -445,12 +454,14 @@ void TForm1::AddBackupLine(const std::string& name) {
   list_box_->addItem(item);
 }
 
-void TForm1::RunCommand(const std::function<void()>& command) {
+void TForm1::RunCommand(const std::function<void(Interaction&)>& command) {
   if (busy_) return;
   busy_ = true;
-  last_repaint_.invalidate();
   try {
-    command();
+    // The command runs on the job's thread while this one keeps the window
+    // painted; of the user's input only the cancel button's gets through.
+    InputOnlyFor filter(cancel_button_);
+    job_.Run(command);
   } catch (...) {
     crashreport::Handle(std::current_exception());
   }
@@ -458,36 +469,36 @@ void TForm1::RunCommand(const std::function<void()>& command) {
 }
 
 void TForm1::Maken1Click() {
-  RunCommand([this] { tool_.Make(*this); });
+  RunCommand([this](Interaction& ui) { tool_.Make(ui); });
 }
 
 void TForm1::Terugzetten1Click() {
-  RunCommand([this] { tool_.RestoreSelected(*this, SelectedBackup()); });
+  RunCommand([this, selected = SelectedBackup()](Interaction& ui) { tool_.RestoreSelected(ui, selected); });
 }
 
 void TForm1::TerugZettenDialogClick() {
-  RunCommand([this] { tool_.RestoreFromElsewhere(*this); });
+  RunCommand([this](Interaction& ui) { tool_.RestoreFromElsewhere(ui); });
 }
 
 void TForm1::Verwijderen1Click() {
-  RunCommand([this] { tool_.DeleteSelected(*this, SelectedBackup()); });
+  RunCommand([this, selected = SelectedBackup()](Interaction& ui) { tool_.DeleteSelected(ui, selected); });
 }
 
 void TForm1::Anderemap1Click() {
-  RunCommand([this] { tool_.ChooseOtherFolder(*this); });
+  RunCommand([this](Interaction& ui) { tool_.ChooseOtherFolder(ui); });
 }
 
 // With no line selected (after a refresh the item may still be enabled) the
 // upload has nothing to send and does nothing.
 void TForm1::Verzendbackupaanhelpdesk1Click() {
-  RunTransfer([this] { tool_.SendToHelpdesk(*this, SelectedBackup()); });
+  RunTransfer([this, selected = SelectedBackup()](Interaction& ui) { tool_.SendToHelpdesk(ui, selected); });
 }
 
 void TForm1::Haalbackupopvanhelpdesk1Click() {
-  RunTransfer([this] { tool_.FetchFromHelpdesk(*this); });
+  RunTransfer([this](Interaction& ui) { tool_.FetchFromHelpdesk(ui); });
 }
 
-void TForm1::RunTransfer(const std::function<void()>& command) {
+void TForm1::RunTransfer(const std::function<void(Interaction&)>& command) {
   cancel_requested_ = false;
   RunCommand(command);
   cancel_button_->setVisible(false);
@@ -495,22 +506,12 @@ void TForm1::RunTransfer(const std::function<void()>& command) {
 
 bool TForm1::CancelRequested() {
   // The button shows once the transfer runs (not while the code is asked).
-  if (!cancel_button_->isVisible()) {
-    cancel_button_->setVisible(true);
-    last_repaint_.invalidate();
-  }
-  if (!last_repaint_.isValid() || last_repaint_.elapsed() >= 100) {
-    // The transfer runs on this thread: the button must get its click, and
-    // nothing else of the window may start while the transfer runs.
-    InputOnlyFor filter(cancel_button_);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    last_repaint_.start();
-  }
+  cancel_button_->setVisible(true);
   return cancel_requested_;
 }
 
 void TForm1::Email1Click() {
-  RunCommand([this] { tool_.Email(*this, SelectedBackup()); });
+  RunCommand([this, selected = SelectedBackup()](Interaction& ui) { tool_.Email(ui, selected); });
 }
 
 void TForm1::HelpIndex1Click() {
@@ -562,13 +563,6 @@ void TForm1::Progress(ProgressMeter meter, uint64_t done, uint64_t total) {
   QProgressBar* bar = meter == ProgressMeter::Zip ? zip_meter_ : transfer_bar_;
   const double fraction = total == 0 ? 0.0 : static_cast<double>(std::min(done, total)) / static_cast<double>(total);
   bar->setValue(static_cast<int>(fraction * bar->maximum()));
-  bar->repaint();
-  // The work runs on this thread: let the rest of the window repaint now and
-  // then, without taking the user's input.
-  if (!last_repaint_.isValid() || last_repaint_.elapsed() >= 100) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    last_repaint_.start();
-  }
 }
 
 }  // namespace tavinor::backup

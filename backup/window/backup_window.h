@@ -5,7 +5,6 @@
 // the window answers the tool's questions with its message boxes, dialogs and
 // controls, and keeps the commands enabled as the selection in the list says.
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <functional>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "backup/core/backup_list.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/interaction.h"
+#include "backup/window/backup_job.h"
 #include "platform/crashreport/crash_dispatch.h"
 
 class QAction;
@@ -129,10 +129,11 @@ class TForm1 : public QMainWindow, public Interaction {
   void CreateControls();
   void CreateStatusBar();
 
-  // Runs a command modally; what it throws goes to the crash reporter.
-  void RunCommand(const std::function<void()>& command);
+  // Runs a command as the job and waits for it; what it throws goes to the
+  // crash reporter.
+  void RunCommand(const std::function<void(Interaction&)>& command);
   // The same for a helpdesk transfer, which the cancel button may stop.
-  void RunTransfer(const std::function<void()>& command);
+  void RunTransfer(const std::function<void(Interaction&)>& command);
 
   void Maken1Click();
   void Terugzetten1Click();
@@ -158,7 +159,8 @@ class TForm1 : public QMainWindow, public Interaction {
   bool activating_ = false;
   bool activated_once_ = false;
   bool must_close_ = false;
-  QElapsedTimer last_repaint_;
+  // Runs the commands off this thread; the window answers its questions.
+  BackupJob job_{this, *this};
 
   QToolBar* tool_bar_ = nullptr;
   QLabel* folder_label_ = nullptr;

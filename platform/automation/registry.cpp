@@ -13,18 +13,13 @@
 #include <map>
 #include <sstream>
 
+#include "platform/values/text.h"
+
 namespace tavinor::automation {
 namespace {
 
 constexpr std::string_view kHeader =
     "# Automation class registry, written by regsvr and by servers registering themselves.\n";
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -304,7 +299,7 @@ const ClassRegistration* Registry::FindClass(const GUID& class_id) const {
 const ClassRegistration* Registry::FindProgId(std::string_view prog_id) const {
   if (prog_id.empty()) return nullptr;
   for (const ClassRegistration& c : classes_) {
-    if (SameIgnoringCase(c.prog_id, prog_id) || SameIgnoringCase(c.version_independent_prog_id, prog_id)) {
+    if (EqualsIgnoringAsciiCase(c.prog_id, prog_id) || EqualsIgnoringAsciiCase(c.version_independent_prog_id, prog_id)) {
       return &c;
     }
   }

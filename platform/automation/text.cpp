@@ -4,55 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "platform/values/utf8.h"
+#include "platform/values/text.h"
 
 namespace tavinor::automation {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// One code point from UTF-8 at text[i]; advances i. Malformed sequences,
-// overlong forms, surrogates and values past U+10FFFF give U+FFFD and skip
-// one byte.
-char32_t DecodeUtf8(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int length = 0;
-  char32_t code = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, minimum = 0x10000;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + static_cast<size_t>(length) > text.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k < length; ++k) {
-    const unsigned char next = byte(i + static_cast<size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += static_cast<size_t>(length);
-  return code;
-}
 
 // The 32-bit byte count sits just before the characters.
 uint32_t* Prefix(BSTR text) {
@@ -69,15 +24,12 @@ std::u16string ToUtf16(std::string_view utf8) {
   for (size_t k = 0; k < ascii; ++k) out[k] = static_cast<char16_t>(utf8[k]);
   if (ascii == utf8.size()) return out;
   out.reserve(utf8.size());
+  // Each byte that does not start a well-formed sequence gives U+FFFD.
   for (size_t i = ascii; i < utf8.size();) {
-    const char32_t code = DecodeUtf8(utf8, i);
-    if (code >= 0x10000) {
-      const char32_t v = code - 0x10000;
-      out += static_cast<char16_t>(0xD800 + (v >> 10));
-      out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
+    char32_t code = 0;
+    const size_t length = DecodeUtf8(utf8, i, code);
+    AppendUtf16(out, length == 0 ? kReplacementCharacter : code);
+    i += length == 0 ? 1 : length;
   }
   return out;
 }
@@ -89,18 +41,10 @@ std::string ToUtf8(std::u16string_view text) {
   for (size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(text[k]);
   if (ascii == text.size()) return out;
   out.reserve(text.size() + 8);
-  for (size_t i = ascii; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                          (static_cast<char32_t>(text[i + 1]) - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, kReplacement);
-    } else {
-      AppendUtf8(out, unit);
-    }
+  for (size_t i = ascii; i < text.size();) {
+    char32_t code = 0;
+    i += DecodeUtf16(text, i, code);
+    AppendUtf8(out, code);
   }
   return out;
 }

@@ -11,6 +11,7 @@
 #include "platform/automation/error_info.h"
 #include "platform/automation/text.h"
 #include "platform/values/automation_date.h"
+#include "platform/values/text.h"
 
 namespace tavinor::automation {
 namespace {
@@ -44,15 +45,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // A number in the classic locale ("12", "-1.5", "1e3"); nothing otherwise.
 std::optional<double> ParseNumber(std::string_view text) {
   text = Trim(text);
@@ -65,56 +57,15 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 // A decimal text as exact ten-thousandths, further digits rounded half to
-// even: "1234.56785" → 12345678. Texts with an exponent go through double.
+// even: "1234.56785" → 12345678.
 Result<int64_t> ParseCurrency(std::string_view text) {
-  text = Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
+  Currency amount;
+  switch (ParseDecimalText(Trim(text), amount)) {
+    case DecimalTextError::None: return {S_OK, amount.raw()};
+    case DecimalTextError::TooLarge: return Fail<int64_t>(DISP_E_OVERFLOW);
+    case DecimalTextError::NotANumber: break;
   }
-  if (text.find_first_of("eE") != std::string_view::npos) {
-    const std::optional<double> number = ParseNumber(text);
-    if (!number) return Fail<int64_t>(DISP_E_TYPEMISMATCH);
-    try {
-      const int64_t raw = Currency::FromDouble(*number).raw();
-      return {S_OK, negative ? -raw : raw};
-    } catch (const std::range_error&) {
-      return Fail<int64_t>(DISP_E_OVERFLOW);
-    }
-  }
-  const size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() && fraction.empty()) return Fail<int64_t>(DISP_E_TYPEMISMATCH);
-  const auto all_digits = [](std::string_view s) {
-    for (char c : s) {
-      if (c < '0' || c > '9') return false;
-    }
-    return true;
-  };
-  if (!all_digits(whole) || !all_digits(fraction)) return Fail<int64_t>(DISP_E_TYPEMISMATCH);
-  // At most 922337203685477 whole units fit in ten-thousandths.
-  constexpr uint64_t kLimit = 9223372036854775807ull;
-  uint64_t raw = 0;
-  for (char c : whole) {
-    if (raw > (kLimit - 9) / 10) return Fail<int64_t>(DISP_E_OVERFLOW);
-    raw = raw * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (raw > kLimit / 10000) return Fail<int64_t>(DISP_E_OVERFLOW);
-  raw *= 10000;
-  uint64_t scale = 1000;
-  for (size_t i = 0; i < fraction.size() && i < 4; ++i, scale /= 10) {
-    raw += static_cast<uint64_t>(fraction[i] - '0') * scale;
-  }
-  if (fraction.size() > 4) {
-    const char first = fraction[4];
-    const bool rest_nonzero = fraction.substr(5).find_first_not_of('0') != std::string_view::npos;
-    if (first > '5' || (first == '5' && (rest_nonzero || raw % 2 == 1))) ++raw;
-  }
-  if (raw > kLimit) return Fail<int64_t>(DISP_E_OVERFLOW);
-  const int64_t value = static_cast<int64_t>(raw);
-  return {S_OK, negative ? -value : value};
+  return Fail<int64_t>(DISP_E_TYPEMISMATCH);
 }
 
 // "YYYY-MM-DD", optionally followed by " HH:MM:SS" or "THH:MM:SS".
@@ -219,8 +170,8 @@ Result<int32_t> ToInt32(const VARIANT& v) {
 Result<VARIANT_BOOL> ToBool(const VARIANT& v) {
   if (v.vt == VT_BSTR) {
     const std::string text(Trim(ToUtf8(v.bstrVal)));
-    if (EqualsIgnoringCase(text, "true")) return {S_OK, VARIANT_TRUE};
-    if (EqualsIgnoringCase(text, "false")) return {S_OK, VARIANT_FALSE};
+    if (EqualsIgnoringAsciiCase(text, "true")) return {S_OK, VARIANT_TRUE};
+    if (EqualsIgnoringAsciiCase(text, "false")) return {S_OK, VARIANT_FALSE};
   }
   if (v.vt == VT_CY) return {S_OK, v.cyVal.int64 != 0 ? VARIANT_TRUE : VARIANT_FALSE};
   const Result<double> d = ToDoubleValue(v);

@@ -15,9 +15,6 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // 0x9D) map to the C1 control characters of the same number.
 std::string Windows1252ToUtf8(std::string_view ansi);
 
-// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
-
 // Text of unknown 8-bit encoding: taken as UTF-8 when valid, else as Windows-1252.
 std::string LenientToUtf8(std::string_view bytes);
 

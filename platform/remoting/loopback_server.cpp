@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <strings.h>
 
 #include "platform/remoting/errors.h"
+#include "platform/values/text.h"
 
 namespace tavinor::remoting {
 namespace {
@@ -164,7 +164,7 @@ void LoopbackServer::HandleConnection(int socket) {
   const std::string path = space1 == std::string::npos
                                ? std::string()
                                : request_line.substr(space1 + 1, space2 - space1 - 1);
-  if (method != "POST" || strcasecmp(path.c_str(), "/BIN") != 0) {
+  if (method != "POST" || !EqualsIgnoringAsciiCase(path, "/BIN")) {
     WriteReply(socket, TextReply(404, "not found"));
     return;
   }
@@ -173,7 +173,7 @@ void LoopbackServer::HandleConnection(int socket) {
   for (size_t pos = line_end; pos < head.size();) {
     const size_t next = std::min(head.find("\r\n", pos + 2), head.size());
     const std::string line = head.substr(pos + 2, next - pos - 2);
-    if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
+    if (EqualsIgnoringAsciiCase(std::string_view(line).substr(0, 15), "Content-Length:")) {
       try {
         content_length = std::stoull(line.substr(15));
         has_length = true;

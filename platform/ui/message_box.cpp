@@ -2,10 +2,18 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace tavinor::ui {
 
 Answer ShowMessageBox(const Message& message) {
+  // Work on another thread (a backup job) asks through the GUI thread and waits.
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application != nullptr && QThread::currentThread() != application->thread()) {
+    Answer answer = SafeAnswer(message.buttons);
+    QMetaObject::invokeMethod(application, [&] { answer = ShowMessageBox(message); }, Qt::BlockingQueuedConnection);
+    return answer;
+  }
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (message.icon) {
     case Icon::None: icon = QMessageBox::NoIcon; break;

@@ -97,14 +97,28 @@ std::string FormatIsoDate(Date date) {
   return buffer;
 }
 
+bool ParseIsoDate(std::string_view text, Date& date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int parts[3] = {0, 0, 0};  // year, month, day
+  const size_t starts[3] = {0, 5, 8};
+  const size_t lengths[3] = {4, 2, 2};
+  for (size_t p = 0; p < 3; ++p) {
+    for (size_t i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      parts[p] = parts[p] * 10 + (text[i] - '0');
+    }
+  }
+  if (!IsValidDate(parts[0], parts[1], parts[2])) return false;
+  date = EncodeDate(parts[0], parts[1], parts[2]);
+  return true;
+}
+
 Date ParseIsoDate(const std::string& text) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 ||
-      text[4] != '-' || text[7] != '-' || !IsValidDate(y, m, d)) {
+  Date date = 0;
+  if (!ParseIsoDate(std::string_view(text), date)) {
     throw std::invalid_argument("not a date of the form YYYY-MM-DD: " + text);
   }
-  return EncodeDate(y, m, d);
+  return date;
 }
 
 }  // namespace tavinor

@@ -3,6 +3,7 @@
 // time of day as the fraction.
 
 #include <string>
+#include <string_view>
 
 namespace tavinor {
 
@@ -39,7 +40,10 @@ Date NowAsDate();
 
 // "YYYY-MM-DD".
 std::string FormatIsoDate(Date date);
-// Parses "YYYY-MM-DD"; throws std::invalid_argument otherwise.
+// Parses "YYYY-MM-DD" (digits only) of a day that exists; throws
+// std::invalid_argument otherwise.
 Date ParseIsoDate(const std::string& text);
+// The same without throwing: false for anything else, date untouched.
+bool ParseIsoDate(std::string_view text, Date& date);
 
 }  // namespace tavinor

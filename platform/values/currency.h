@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tavinor {
 
@@ -51,5 +52,13 @@ class Currency {
   constexpr explicit Currency(int64_t raw) : value_(raw) {}
   int64_t value_ = 0;
 };
+
+enum class DecimalTextError { None, NotANumber, TooLarge };
+
+// Reads a decimal text in the classic locale ("1234.56", "-0.5", "+12",
+// ".25", "1.5e3") as an amount: exact ten-thousandths, further digits rounded
+// half to even ("1234.56785" gives 1234.5678); a text with an exponent goes
+// through a double. No blanks around it. Sets amount only on success.
+DecimalTextError ParseDecimalText(std::string_view text, Currency& amount);
 
 }  // namespace tavinor

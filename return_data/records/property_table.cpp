@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/values/text.h"
+
 namespace tavinor::rovena {
 namespace {
 
@@ -124,24 +126,16 @@ const std::array<Property<C>, kCollectiefPlaces.size()>& CollectiefTable() {
   return table;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 struct CaseInsensitiveHash {
   size_t operator()(std::string_view text) const {
     size_t hash = 14695981039346656037u;  // FNV-1a
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 1099511628211u;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211u;
     return hash;
   }
 };
 
 struct CaseInsensitiveEqual {
-  bool operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-  }
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsIgnoringAsciiCase(a, b); }
 };
 
 // Names to positions, built once per record type; the keys view the table's

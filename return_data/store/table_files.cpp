@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/values/text.h"
+
 namespace tavinor::rovena {
 namespace {
 
@@ -55,13 +57,7 @@ const std::array<TableLayout, 4> kLayout = {{
     {"Collectieven", kCollectieven, "Aangifte_id, AangiftePeriodeID"},
 }};
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+std::string Lower(std::string_view text) { return AsciiLowered(std::string(text)); }
 
 // The n of a declared type such as "VARCHAR(n)"; nullopt when it has none.
 std::optional<size_t> DeclaredWidth(std::string_view type) {

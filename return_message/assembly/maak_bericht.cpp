@@ -7,13 +7,12 @@
 #include "return_message/assembly/element_fill.h"
 #include "return_message/assembly/message_settings.h"
 #include "return_message/assembly/period_corrections.h"
+#include "platform/values/text.h"
 
 namespace tavinor::return_message {
 namespace {
 
 using rovena::WriteLog;
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // The first `count` characters; a surrogate pair counts as one.
 std::u16string_view FirstCharacters(std::u16string_view text, size_t count) {
@@ -23,8 +22,6 @@ std::u16string_view FirstCharacters(std::u16string_view text, size_t count) {
   }
   return text.substr(0, end);
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -42,7 +39,7 @@ void VerwijderLegeNamespaces(std::string& xml) {
   const auto matches_at = [&xml](size_t at) {
     if (at + kLeeg.size() > xml.size()) return false;
     for (size_t k = 0; k < kLeeg.size(); ++k) {
-      if (Lower(xml[at + k]) != kLeeg[k]) return false;
+      if (AsciiLower(xml[at + k]) != kLeeg[k]) return false;
     }
     return true;
   };

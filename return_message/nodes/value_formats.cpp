@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/values/text.h"
+
 namespace tavinor::return_message {
 namespace {
 
@@ -95,16 +97,7 @@ std::string FormatChar(char16_t value) {
   if (value == 0) throw MessageValueError("geen teken (het nulteken)");
   if (value >= 0xD800 && value <= 0xDFFF) throw MessageValueError("half surrogaatpaar");
   std::string text;
-  if (value < 0x80) {
-    text += static_cast<char>(value);
-  } else if (value < 0x800) {
-    text += static_cast<char>(0xC0 | (value >> 6));
-    text += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (value >> 12));
-    text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (value & 0x3F));
-  }
+  AppendUtf8(text, value);
   if (!IsXmlText(text)) throw MessageValueError("teken dat XML niet toestaat");
   return text;
 }
@@ -182,52 +175,18 @@ uint32_t ParseNumber9(std::string_view text) {
 }
 
 char16_t ParseChar(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (IsXmlText(text)) {
-    if (text.size() == 1) return static_cast<char16_t>(byte(0));
-    if (text.size() == 2 && byte(0) >= 0xC0 && byte(0) < 0xE0) {
-      return static_cast<char16_t>(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
-    }
-    if (text.size() == 3 && byte(0) >= 0xE0 && byte(0) < 0xF0) {
-      return static_cast<char16_t>(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) |
-                                   (byte(2) & 0x3F));
-    }
+  char32_t code = 0;
+  if (IsXmlText(text) && !text.empty() && DecodeUtf8(text, 0, code) == text.size() && code < 0x10000) {
+    return static_cast<char16_t>(code);
   }
   throw MessageValueError("geen enkel teken: " + Quoted(text));
 }
 
 bool IsXmlText(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
+  for (size_t i = 0; i < text.size();) {
     char32_t code = 0;
-    size_t length = 0;
-    if (lead < 0x80) {
-      code = lead;
-      length = 1;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      code = lead & 0x1Fu;
-      length = 2;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      code = lead & 0x0Fu;
-      length = 3;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      code = lead & 0x07u;
-      length = 4;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
-    static constexpr char32_t kLowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLowest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
-      return false;
-    }
+    const size_t length = DecodeUtf8(text, i, code);
+    if (length == 0) return false;
     const bool allowed = code == 0x9 || code == 0xA || code == 0xD ||
                          (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD) ||
                          code >= 0x10000;

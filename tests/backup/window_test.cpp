@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -20,9 +21,11 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -137,7 +140,10 @@ class backup_Window : public BackupFixture {
     options.program_folder = program_;
     options.executable_name = "tavinorbackup";
     options.settings_file = settings_file_;
-    options.payroll_running = [this] { return payroll_running_; };
+    options.payroll_running = [this] {
+      if (on_payroll_check_) on_payroll_check_();
+      return payroll_running_;
+    };
     options.helpdesk_url = helpdesk_url_;
     return options;
   }
@@ -184,6 +190,8 @@ class backup_Window : public BackupFixture {
   }
 
   std::string helpdesk_url_ = "http://127.0.0.1:9/BIN";  // nothing listens there
+  // Called whenever the tool asks whether the payroll program runs.
+  std::function<void()> on_payroll_check_;
 };
 
 const std::vector<bool> kAllOff(4, false);
@@ -384,6 +392,34 @@ TEST_F(backup_Window, BackupMadeFromTheMenuWithTheSaveDialog) {
   window->makeButton()->trigger();
   ASSERT_TRUE(*answered);
   EXPECT_TRUE(messages_.messages().empty());
+}
+
+// The make holds still inside the tool until a timer of the window's thread
+// lets it go on: that happens only when the window's event loop turns while
+// the tool works, as it must for the window to paint and the clock to tick.
+TEST_F(backup_Window, TheWindowLoopTurnsWhileABackupIsMade) {
+  auto window = OpenWindow();
+  std::atomic<bool> holding{false};
+  std::atomic<bool> released{false};
+  on_payroll_check_ = [&] {
+    holding = true;
+    QDeadlineTimer deadline(kDialogWait);  // a window that never turns fails the case, never hangs it
+    while (!released && !deadline.hasExpired()) QThread::msleep(5);
+    holding = false;
+  };
+  QTimer release;
+  QObject::connect(&release, &QTimer::timeout, [&] {
+    if (holding) released = true;
+  });
+  release.start(10);
+  auto answered = AnswerDialog<QFileDialog>(
+      [&](QFileDialog* dialog) { TypeFileNameAndAccept(dialog, Q(backups_ / "tijdens")); });
+  window->makeItem()->trigger();
+  on_payroll_check_ = nullptr;
+  EXPECT_TRUE(released) << "the window's loop stood still while the backup was made";
+  ASSERT_TRUE(*answered);
+  EXPECT_TRUE(fs::exists(backups_ / "tijdens.zip"));
+  EXPECT_EQ(window->zipMeter()->value(), window->zipMeter()->maximum());
 }
 
 // The share of the line's pixels near each of the three colours.

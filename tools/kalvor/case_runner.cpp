@@ -9,6 +9,7 @@
 #include "platform/automation/error_info.h"
 #include "platform/automation/text.h"
 #include "platform/values/automation_date.h"
+#include "platform/values/text.h"
 
 namespace kalvor_client {
 
@@ -62,40 +63,12 @@ struct Place {
   std::string Of(std::string_view member) const { return Text() + "." + std::string(member); }
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameIgnoringCase(std::string_view a, std::string_view b) { return tavinor::EqualsIgnoringAsciiCase(a, b); }
 
 std::string Shown(const JsonDocument& document, const JsonValue& value) {
   std::string text = document.Dump(value);
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return text;
-}
-
-// "YYYY-MM-DD" of a day that exists; nothing else.
-bool ParseIsoDate(std::string_view text, tavinor::Date& date) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {0, 0, 0};
-  const int starts[3] = {0, 5, 8};
-  const int lengths[3] = {4, 2, 2};
-  for (int p = 0; p < 3; ++p) {
-    for (int i = 0; i < lengths[p]; ++i) {
-      const char c = text[static_cast<std::size_t>(starts[p] + i)];
-      if (c < '0' || c > '9') return false;
-      parts[p] = parts[p] * 10 + (c - '0');
-    }
-  }
-  if (!tavinor::IsValidDate(parts[0], parts[1], parts[2])) return false;
-  date = tavinor::EncodeDate(parts[0], parts[1], parts[2]);
-  return true;
 }
 
 // The JSON value as the property's automation value in v (a text owned by
@@ -130,7 +103,7 @@ bool ToVariant(const JsonValue& value, ValueType type, VARIANT& v, Bstr& text) {
       return true;
     case ValueType::Date: {
       tavinor::Date date = 0;
-      if (!value.is_string() || !ParseIsoDate(value.text, date)) return false;
+      if (!value.is_string() || !tavinor::ParseIsoDate(value.text, date)) return false;
       v.vt = VT_DATE;
       v.date = date;
       return true;

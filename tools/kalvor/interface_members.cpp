@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/values/text.h"
+
 namespace kalvor_client {
 namespace {
 
@@ -29,15 +31,7 @@ constexpr Property kRelatiefComponent[] = {
 #include "calc_automation/interfaces/relatief_component.def"
 };
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Folded(a[i]) != Folded(b[i])) return false;
-  }
-  return true;
-}
+bool SameIgnoringCase(std::string_view a, std::string_view b) { return tavinor::EqualsIgnoringAsciiCase(a, b); }
 
 // A hash that ignores case: the bit that tells 'a' from 'A' is set in
 // every byte. Other bytes may then collide; that only costs a probe.

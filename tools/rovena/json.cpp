@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/values/utf8.h"
+#include "platform/values/text.h"
 
 namespace tavinor::rovena::cli {
 namespace {

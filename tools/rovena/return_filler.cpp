@@ -7,17 +7,14 @@
 #include "platform/automation/automation.h"
 #include "platform/automation/client.h"
 #include "platform/automation/variant.h"
+#include "platform/values/text.h"
 
 namespace tavinor::rovena::cli {
 namespace {
 
 using automation::Variant;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsIgnoringAsciiCase(a, b); }
 
 // Where a field stands: its path in the document and, inside an employee,
 // who that employee is ("employee Jansen, PersNr 1, sofinr 111222333"), so
