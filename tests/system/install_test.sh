@@ -68,7 +68,7 @@ cmake -S "$consumer" -B "$tmp/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
 cmake --build "$tmp/consumer" > "$tmp/consumer-build.log"
 grep -qx "$prefix/lib/libkalvor.so" "$tmp/consumer/servers.txt"
 "$tmp/consumer/consumer_c"
-readelf -d "$tmp/consumer/consumer_c" | grep -q 'NEEDED.*\[libscrivel\.so\.1\]' || { echo "consumer_c does not need libscrivel.so.1"; exit 1; }
+grep -q 'NEEDED.*\[libscrivel\.so\.1\]' <<< "$(readelf -d "$tmp/consumer/consumer_c")" || { echo "consumer_c does not need libscrivel.so.1"; exit 1; }
 "$tmp/consumer/consumer_cxx"
 
 step "pkg-config"

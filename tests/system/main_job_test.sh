@@ -29,10 +29,14 @@ grep -Eq 'Nettoloon +€ 1\.650,00' "$tmp/3-visser.txt" || { echo "Visser's net 
 if pdftotext "$pdfs/2011-02-1-jansen-encrypted.pdf" - > /dev/null 2>&1; then
   echo "the encrypted payslip opens without its password"; exit 1
 fi
-pdftotext -upw lezen "$pdfs/2011-02-1-jansen-encrypted.pdf" - | grep -q "J.P. Jansen"
+# Read whole before grep -q: with pipefail, a grep that stops at its first
+# match can fail the pipeline through the writer's broken pipe.
+decrypted=$(pdftotext -upw lezen "$pdfs/2011-02-1-jansen-encrypted.pdf" -)
+grep -q "J.P. Jansen" <<< "$decrypted"
 
 grep -Eq '^lime[[:space:]].*tavinor-2011-02\.zip' "$tmp/run.log" || { echo "the backup is not listed lime"; cat "$tmp/run.log"; exit 1; }
-unzip -Z1 "$work/backup/tavinor-2011-02.zip" | grep -q 'DATABASE.INI' || { echo 'no DATABASE.INI in the backup'; exit 1; }
+entries=$(unzip -Z1 "$work/backup/tavinor-2011-02.zip")
+grep -q 'DATABASE.INI' <<< "$entries" || { echo 'no DATABASE.INI in the backup'; exit 1; }
 
 after=$(cd "$source" && git status --porcelain --untracked-files=all 2>/dev/null || true)
 [ "$before" = "$after" ] || { echo "the job wrote into the checkout:"; diff <(echo "$before") <(echo "$after"); exit 1; }
