@@ -1,7 +1,8 @@
 #!/bin/sh
 # Writes a program's manual page from its --help text with help2man.
-# A program whose --help cannot be run here (or help2man missing) still gets
-# a short page naming what it is, so that the install never lacks one.
+# Without help2man the program gets a short page naming what it is, so the
+# install never lacks one; a --help that fails with help2man present is a
+# fault of the program and fails the build.
 # usage: manpage.sh HELP2MAN|"" PROGRAM NAME DESCRIPTION VERSION OUTPUT
 help2man=$1 program=$2 name=$3 description=$4 version=$5 output=$6
 export QT_QPA_PLATFORM=offscreen
@@ -12,8 +13,11 @@ if [ -n "$help2man" ] &&
   rm -f "$output.log"
   exit 0
 fi
-echo "manpage.sh: no page from '$name --help' ($(cat "$output.log" 2>/dev/null)); writing a short one" >&2
-rm -f "$output.new" "$output.log"
+if [ -n "$help2man" ]; then
+  echo "manpage.sh: no page from '$name --help': $(cat "$output.log" 2>/dev/null)" >&2
+  rm -f "$output.new" "$output.log"
+  exit 1
+fi
 cat > "$output" <<PAGE
 .TH $(echo "$name" | tr '[:lower:]' '[:upper:]') 1 "" "$name $version" "User Commands"
 .SH NAME
