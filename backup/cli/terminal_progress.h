@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/progress/progress.h"
+
 namespace tavinor::backup {
 
 class TerminalProgress {
@@ -19,7 +21,7 @@ class TerminalProgress {
   // shown as a percentage.
   enum class Unit { Bytes, Fraction };
 
-  TerminalProgress(std::FILE* out, std::string label, Unit unit) : out_(out), label_(std::move(label)), unit_(unit) {}
+  TerminalProgress(std::FILE* out, std::string label, Unit unit) : line_(out), label_(std::move(label)), unit_(unit) {}
   ~TerminalProgress() { End(); }
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -33,20 +35,15 @@ class TerminalProgress {
       start_done_ = done;
     }
     last_done_ = done;
-    // A terminal needs no more than ten lines a second; the last one always shows.
-    if (drawn_ && done < total && now - last_draw_ < std::chrono::milliseconds(100)) return;
-    last_draw_ = now;
-    drawn_ = true;
-    std::fprintf(out_, "\r%s\033[K", Line(done, total, now - start_).c_str());
-    std::fflush(out_);
+    // The last one always shows.
+    if (done < total && !line_.Due()) return;
+    line_.Show(Line(done, total, now - start_));
   }
 
   // Ends the line (when one was drawn), so that messages start on their own.
   void End() {
-    if (!drawn_) return;
-    std::fputc('\n', out_);
-    std::fflush(out_);
-    drawn_ = false;
+    if (!line_.drawn()) return;
+    line_.End();
     started_ = false;
   }
 
@@ -94,11 +91,11 @@ class TerminalProgress {
     return result;
   }
 
-  std::FILE* out_;
+  progress::TerminalLine line_;
   std::string label_;
   Unit unit_;
-  bool started_ = false, drawn_ = false;
-  Clock::time_point start_{}, last_draw_{};
+  bool started_ = false;
+  Clock::time_point start_{};
   uint64_t start_done_ = 0, last_done_ = 0;
 };
 

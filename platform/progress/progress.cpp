@@ -23,10 +23,35 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
+bool TerminalLine::Due() const {
+  return !drawn_ || std::chrono::steady_clock::now() - last_draw_ >= kRedrawEvery;
+}
+
+void TerminalLine::Show(const std::string& text) {
+  last_draw_ = std::chrono::steady_clock::now();
+  std::fprintf(out_, "\r%s\x1b[K", text.c_str());
+  std::fflush(out_);
+  drawn_ = true;
+}
+
+void TerminalLine::Clear() {
+  if (!drawn_) return;
+  std::fputs("\r\x1b[K", out_);
+  std::fflush(out_);
+  drawn_ = false;
+}
+
+void TerminalLine::End() {
+  if (!drawn_) return;
+  std::fputc('\n', out_);
+  std::fflush(out_);
+  drawn_ = false;
+}
+
 ProgressLine::ProgressLine(std::string unit, std::optional<uint64_t> total, bool quiet, std::FILE* terminal)
     : unit_(std::move(unit)),
       total_(total),
-      out_(terminal),
+      line_(terminal),
       shown_(!quiet && isatty(fileno(terminal)) != 0),
       start_(std::chrono::steady_clock::now()) {}
 
@@ -50,33 +75,24 @@ std::string ProgressLine::Text(const std::string& unit, uint64_t done, std::opti
 }
 
 void ProgressLine::Draw() {
-  last_draw_ = std::chrono::steady_clock::now();
-  const double seconds = std::chrono::duration<double>(last_draw_ - start_).count();
-  // Back to the start of the line, the text, the rest of the old line erased.
-  std::fprintf(out_, "\r%s\x1b[K", Text(unit_, done_, total_, seconds).c_str());
-  std::fflush(out_);
-  drawn_ = true;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  line_.Show(Text(unit_, done_, total_, seconds));
 }
 
 void ProgressLine::Advance(uint64_t by) {
   done_ += by;
-  if (!shown_) return;
-  if (!drawn_ || std::chrono::steady_clock::now() - last_draw_ >= kRedrawEvery) Draw();
+  if (shown_ && line_.Due()) Draw();
 }
 
 void ProgressLine::Clear() {
-  if (!shown_ || !drawn_) return;
-  std::fputs("\r\x1b[K", out_);
-  std::fflush(out_);
-  drawn_ = false;
+  if (shown_) line_.Clear();
 }
 
 void ProgressLine::Finish() {
   if (!shown_ || finished_) return;
   finished_ = true;
   Draw();
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  line_.End();
 }
 
 }  // namespace tavinor::progress

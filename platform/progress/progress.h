@@ -11,6 +11,29 @@
 
 namespace tavinor::progress {
 
+// One line of a terminal redrawn in place ("\r", the text, the rest of the old
+// line erased), for every progress line of the programs. Redrawing more than
+// ten times a second only costs: Due() says when the next drawing is worth it.
+class TerminalLine {
+ public:
+  explicit TerminalLine(std::FILE* out) : out_(out) {}
+
+  bool drawn() const { return drawn_; }
+  // True when nothing is drawn yet or the last drawing is a tenth of a second old.
+  bool Due() const;
+  // Draws the text now.
+  void Show(const std::string& text);
+  // Erases the drawn line (before other output goes to the same terminal).
+  void Clear();
+  // Ends a drawn line with a newline; does nothing when none is drawn.
+  void End();
+
+ private:
+  std::FILE* out_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_draw_;
+};
+
 class ProgressLine {
  public:
   // `unit` names what is counted ("cases"); total when known beforehand.
@@ -36,13 +59,11 @@ class ProgressLine {
 
   std::string unit_;
   std::optional<uint64_t> total_;
-  std::FILE* out_;
+  TerminalLine line_;
   bool shown_ = false;
-  bool drawn_ = false;
   bool finished_ = false;
   uint64_t done_ = 0;
   std::chrono::steady_clock::time_point start_;
-  std::chrono::steady_clock::time_point last_draw_;
 };
 
 }  // namespace tavinor::progress
