@@ -26,10 +26,10 @@ export AUTOMATION_REGISTRY=$logs/automation-registry.ini
 benches=(
   "automation|automation/automation_bench||"
   "calc engine|calc/calc_engine_bench|2000|"
-  "kalvor client|calc_automation/calc_automation_kalvor_bench|2000|"
+  "kalvor client|calc/automation/calc_automation_kalvor_bench|2000|"
   "return store|return_data/return_data_bench||"
   "return message|return_message/return_message_bench|--employees 2000 --rounds 1|"
-  "rovena client|return_data_automation/return_data_automation_bench|2000|"
+  "rovena client|return_data/automation/return_data_automation_bench|2000|"
   "scrivel|pdfhelp/pdfhelp_bench|--megabytes 10|"
   "backup|backup/backup_bench|50|"
   "news markers|news/news_marker_bench||"

@@ -10,9 +10,9 @@ set(TAVINOR_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/tavinor)
 install(FILES pdfhelp/scrivel.h DESTINATION ${TAVINOR_HEADER_DIR}/pdfhelp)
 install(FILES platform/automation/automation.h platform/automation/interfaces.h
   DESTINATION ${TAVINOR_HEADER_DIR}/platform/automation)
-install(FILES calc_automation/kalvor_interfaces.h DESTINATION ${TAVINOR_HEADER_DIR}/calc_automation)
+install(FILES calc/automation/kalvor_interfaces.h DESTINATION ${TAVINOR_HEADER_DIR}/calc/automation)
 # The interface descriptions the header expands.
-install(DIRECTORY calc_automation/interfaces/ DESTINATION ${TAVINOR_HEADER_DIR}/calc_automation/interfaces
+install(DIRECTORY calc/automation/interfaces/ DESTINATION ${TAVINOR_HEADER_DIR}/calc/automation/interfaces
   FILES_MATCHING PATTERN "*.def" PATTERN "*.inc")
 install(FILES return_data/automation/rovena_interfaces.h
   DESTINATION ${TAVINOR_HEADER_DIR}/return_data/automation)

@@ -53,7 +53,7 @@ echo "== Monthly wage tax of sample wages per year"
 
 echo
 echo "== Registering the automation servers in $AUTOMATION_REGISTRY"
-"$build/tools/regsvr/regsvr" register "$build/calc_automation/libkalvor.so" \
+"$build/tools/regsvr/regsvr" register "$build/calc/automation/libkalvor.so" \
   "$build/return_data/automation/librovena.so"
 
 # Computes a month's payslips: payslips/MONTH[SUFFIX].jsonl from the cases.

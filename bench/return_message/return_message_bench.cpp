@@ -35,7 +35,7 @@
 namespace {
 
 using namespace tavinor;
-using namespace tavinor::rovena;
+using namespace tavinor::return_data;
 
 const std::u16string kLhNr = u"123456789L01";
 

@@ -9,7 +9,7 @@
 #include "return_data/store/store.h"
 #include "return_message/assembly/maak_bericht.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 using automation::AllocBstr;
 using automation::GuardReportingCrash;
@@ -157,4 +157,4 @@ HRESULT TRovena::DiscardHeldSave() {
   });
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -25,7 +25,7 @@
 #include "return_data/automation/rovena_interfaces.h"
 #include "return_data/records/records.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 // The program name of Rovena's crash reports.
 inline constexpr const char* kCrashProgram = "rovena";
@@ -309,4 +309,4 @@ class TRovena final : public RecordObject<TRovena, IRovenaXtd, TLA_Aangifte, IRo
   int32_t id_before_held_save_ = 0;
 };
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

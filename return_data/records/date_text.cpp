@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 std::string FormatDayMonthYear(Date date, std::string_view separator) {
   const CalendarDate c = DecodeDate(date);
@@ -18,4 +18,4 @@ std::string FormatDayMonthYear(Date date, std::string_view separator) {
   return text;
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -8,8 +8,8 @@
 
 #include "platform/values/automation_date.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 std::string FormatDayMonthYear(Date date, std::string_view separator);
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

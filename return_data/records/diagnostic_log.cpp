@@ -8,7 +8,7 @@
 #include "platform/clock/clock.h"
 #include "return_data/records/text_encoding.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 std::string TimeStamp() {
@@ -83,4 +83,4 @@ bool LogActive() { return CurrentLog().active(); }
 ScopedLogRedirect::ScopedLogRedirect(DiagnosticLog& log) : previous_(redirected) { redirected = &log; }
 ScopedLogRedirect::~ScopedLogRedirect() { redirected = previous_; }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 // Appends one line to the process's log, stamped "DD-MM-YYYY HH:NN:SS:ZZZ "
 // with the platform clock. Does nothing when the log is off. Text is UTF-8.
@@ -66,4 +66,4 @@ class ScopedLogRedirect {
   DiagnosticLog* previous_;
 };
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

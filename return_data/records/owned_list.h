@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 template <class T>
 class OwnedList {
@@ -56,4 +56,4 @@ class OwnedList {
   Storage items_;
 };
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -7,7 +7,7 @@
 
 #include "platform/values/text.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 using A = TLA_Aangifte;
@@ -216,4 +216,4 @@ TAVINOR_PROPERTY_TABLE_FOR(TLA_Werknemer)
 TAVINOR_PROPERTY_TABLE_FOR(TLA_Nominatief)
 TAVINOR_PROPERTY_TABLE_FOR(TLA_Collectief)
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

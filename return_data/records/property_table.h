@@ -12,7 +12,7 @@
 
 #include "return_data/records/records.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 using PropertyValue = std::variant<int32_t, uint32_t, bool, char16_t, Currency, Date, Text>;
 
@@ -65,4 +65,4 @@ void SetValue(Record& record, std::string_view name, PropertyValue value);
 
 const char* TypeName(PropertyType type);
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

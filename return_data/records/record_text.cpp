@@ -14,7 +14,7 @@
 #include "return_data/records/property_table.h"
 #include "return_data/records/text_encoding.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
@@ -733,4 +733,4 @@ template std::unique_ptr<TLA_Werknemer> TextToRecord<TLA_Werknemer>(std::string_
 template std::unique_ptr<TLA_Nominatief> TextToRecord<TLA_Nominatief>(std::string_view);
 template std::unique_ptr<TLA_Collectief> TextToRecord<TLA_Collectief>(std::string_view);
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

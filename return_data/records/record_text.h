@@ -21,7 +21,7 @@
 
 #include "return_data/records/records.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 // Throws std::invalid_argument for a date that is not a finite number.
 std::string RecordToText(const TLA_Werknemer& record);
@@ -52,4 +52,4 @@ std::string FormatFixed18(Date date);
 // rounded form no longer fits when read.
 bool StoresExactly(Currency amount);
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

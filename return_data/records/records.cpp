@@ -11,7 +11,7 @@
 #include "return_data/records/property_table.h"
 #include "return_data/records/text_encoding.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 // Resolves names to properties once, so a misspelt name fails at load time
@@ -156,4 +156,4 @@ TRovenaDM& TLA_Aangifte::Store() const {
   return *store_;
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -18,7 +18,7 @@
 #include "return_data/records/owned_list.h"
 #include "return_data/records/rovena_fields.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 // The types of record properties, in the order of the alternatives of
 // PropertyValue and Property::field (property_table.h).
@@ -166,4 +166,4 @@ class TLA_Aangifte {
   std::shared_ptr<TRovenaDM> store_;
 };
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

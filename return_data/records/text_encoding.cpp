@@ -6,7 +6,7 @@
 
 #include "platform/values/text.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 // Calls emit(code point) for every character of UTF-16 text; an unpaired
@@ -92,4 +92,4 @@ std::u16string FromWindows1252(std::string_view bytes) {
   return out;
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

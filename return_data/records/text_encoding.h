@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 // Unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
@@ -18,4 +18,4 @@ std::string ToWindows1252(std::u16string_view text);
 std::u16string FromWindows1252(std::string_view bytes);
 std::string Utf8ToWindows1252(std::string_view text);
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

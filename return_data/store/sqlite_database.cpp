@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -167,7 +167,7 @@ int64_t SqliteDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(
 
 int64_t SqliteDatabase::Changes() const { return sqlite3_changes64(db_); }
 
-void SqliteDatabase::RollBackLeftovers() noexcept { tavinor::rovena::RollBackLeftovers(db_); }
+void SqliteDatabase::RollBackLeftovers() noexcept { tavinor::return_data::RollBackLeftovers(db_); }
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) { db_.Execute("BEGIN IMMEDIATE"); }
 
@@ -186,4 +186,4 @@ void SqliteTransaction::Commit() {
   done_ = true;
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -12,7 +12,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 // An error of the database engine, with its message.
 class StoreError : public std::runtime_error {
@@ -105,4 +105,4 @@ class SqliteTransaction {
   bool done_ = false;
 };
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -14,7 +14,7 @@
 #include "return_data/records/text_encoding.h"
 #include "return_data/store/table_files.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 // Query texts, line by line as the store has always run them.
@@ -514,4 +514,4 @@ std::unique_ptr<TLA_Aangifte> CreateAangifte(std::filesystem::path folder) {
   return std::make_unique<TLA_Aangifte>([&folder] { return TRovenaDM::Open(folder); });
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

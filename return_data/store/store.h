@@ -18,7 +18,7 @@
 #include "return_data/records/records.h"
 #include "return_data/store/sqlite_database.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 class TRovenaDM {
  public:
@@ -96,4 +96,4 @@ class TRovenaDM {
 // absolute, when none is given. Logs and throws as TLA_Aangifte's creation.
 std::unique_ptr<TLA_Aangifte> CreateAangifte(std::filesystem::path folder = {});
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

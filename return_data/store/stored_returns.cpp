@@ -8,7 +8,7 @@
 #include "return_data/store/sqlite_database.h"
 #include "return_data/store/table_files.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 // The text of the first <name> element of a message; "" when it has none.
@@ -60,4 +60,4 @@ std::vector<StoredReturn> ListStoredReturns(const std::filesystem::path& folder)
   return returns;
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 struct StoredReturn {
   int32_t id = 0;            // BerichtID
@@ -23,4 +23,4 @@ struct StoredReturn {
 // holds no store or it cannot be read.
 std::vector<StoredReturn> ListStoredReturns(const std::filesystem::path& folder);
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -7,7 +7,7 @@
 
 #include "platform/values/text.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 constexpr std::string_view kId = "INTEGER PRIMARY KEY AUTOINCREMENT";
@@ -197,4 +197,4 @@ size_t TableFiles::TextWidth(std::string_view table, std::string_view column) co
   return it->second;
 }
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -15,7 +15,7 @@
 
 #include "return_data/store/sqlite_database.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 
 struct ColumnLayout {
   std::string_view name;
@@ -54,4 +54,4 @@ class TableFiles {
   std::map<std::string, size_t> widths_;  // "table.column" in lower case
 };
 
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

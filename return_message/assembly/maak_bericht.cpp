@@ -12,7 +12,7 @@
 namespace tavinor::return_message {
 namespace {
 
-using rovena::WriteLog;
+using return_data::WriteLog;
 
 // The first `count` characters; a surrogate pair counts as one.
 std::u16string_view FirstCharacters(std::u16string_view text, size_t count) {
@@ -155,7 +155,7 @@ Text MaakBericht(TLA_Aangifte& aangifte) {
   WriteLog("-- Eind aanmaken bericht (totaal generaal: " +
            std::to_string(gebouwd.totaal_generaal) + ") --");
 
-  Text text = rovena::FromUtf8(gebouwd.xml);
+  Text text = return_data::FromUtf8(gebouwd.xml);
   std::string().swap(gebouwd.xml);
   const int32_t id = aangifte.Store().SaveAangifte(aangifte, text);
   aangifte.TotaalGeneraal = gebouwd.totaal_generaal;

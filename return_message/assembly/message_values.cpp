@@ -47,6 +47,6 @@ uint32_t SofiNrGetal(std::u16string_view sofinr) {
   return static_cast<uint32_t>(value);
 }
 
-std::string Utf8(std::u16string_view text) { return rovena::ToUtf8(text); }
+std::string Utf8(std::u16string_view text) { return return_data::ToUtf8(text); }
 
 }  // namespace tavinor::return_message

@@ -12,11 +12,11 @@
 
 namespace tavinor::return_message {
 
-using rovena::TLA_Aangifte;
-using rovena::TLA_Collectief;
-using rovena::TLA_Nominatief;
-using rovena::TLA_Werknemer;
-using rovena::Text;
+using return_data::TLA_Aangifte;
+using return_data::TLA_Collectief;
+using return_data::TLA_Nominatief;
+using return_data::TLA_Werknemer;
+using return_data::Text;
 
 // A return that cannot be made into a message; the text says why in the
 // user's language. A build that raises it stores nothing.

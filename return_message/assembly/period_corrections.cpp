@@ -13,7 +13,7 @@
 namespace tavinor::return_message {
 namespace {
 
-using rovena::WriteLog;
+using return_data::WriteLog;
 
 // Inside DatAanvTv, DatEindTv and the collective return: the place of an
 // income relationship before all others.
@@ -25,8 +25,8 @@ bool InInt32(int64_t value) {
 }
 
 std::string Periode(const TLA_Collectief& record) {
-  return rovena::FormatDayMonthYear(record.DatAanvTv, "-") + " t/m " +
-         rovena::FormatDayMonthYear(record.DatEindTv, "-");
+  return return_data::FormatDayMonthYear(record.DatAanvTv, "-") + " t/m " +
+         return_data::FormatDayMonthYear(record.DatEindTv, "-");
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void VoegSaldoCorrectieToe(BuildState& state, const TLA_Collectief& record, int3
   regel.SetDatEindTv(record.DatEindTv);
   regel.SetSaldo(static_cast<int32_t>(saldo));
   state.totaal_generaal = static_cast<int32_t>(totaal);
-  state.correcties += rovena::FromUtf8(Periode(record) + " \u20ac " + std::to_string(saldo) + "\r\n");
+  state.correcties += return_data::FromUtf8(Periode(record) + " \u20ac " + std::to_string(saldo) + "\r\n");
 }
 
 void VulTijdvakcorrectiesCollectief(BuildState& state) {

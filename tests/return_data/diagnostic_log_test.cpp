@@ -8,7 +8,7 @@
 #include "platform/clock/clock.h"
 #include "test_support.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 using testing::ReadBytes;
@@ -93,4 +93,4 @@ TEST(return_data_log, DefaultPathIsInTheStateFolderUnlessNamed) {
 }
 
 }  // namespace
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

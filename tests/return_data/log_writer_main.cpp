@@ -9,9 +9,9 @@
 #include "return_data/records/diagnostic_log.h"
 
 int main(int argc, char** argv) {
-  tavinor::rovena::WriteLog("Regel met \xE2\x82\xAC en \xC3\xAB");  // euro sign and e with diaeresis
+  tavinor::return_data::WriteLog("Regel met \xE2\x82\xAC en \xC3\xAB");  // euro sign and e with diaeresis
   if (argc > 1 && std::strcmp(argv[1], "delete") == 0) {
-    std::filesystem::remove(tavinor::rovena::DefaultLogPath());
+    std::filesystem::remove(tavinor::return_data::DefaultLogPath());
   }
   return 0;
 }

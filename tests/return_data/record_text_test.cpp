@@ -7,7 +7,7 @@
 #include "return_data/records/property_table.h"
 #include "test_support.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 using testing::LogCapture;
@@ -328,4 +328,4 @@ TEST(return_data_record_text, UnreadableTextsGiveAnErrorNamingTheLine) {
 }
 
 }  // namespace
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -10,7 +10,7 @@
 #include "return_data/records/property_table.h"
 #include "test_support.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 using testing::LogCapture;
@@ -247,4 +247,4 @@ TEST(return_data_records, CollectiefComparisonLogsTheFirstDifference) {
 }
 
 }  // namespace
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -13,7 +13,7 @@
 #include "return_data/store/table_files.h"
 #include "test_support.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 using testing::LogCapture;
@@ -426,4 +426,4 @@ TEST_F(return_data_store, TwoReturnObjectsWorkSideBySide) {
 }
 
 }  // namespace
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

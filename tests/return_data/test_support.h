@@ -12,7 +12,7 @@
 
 #include "return_data/records/diagnostic_log.h"
 
-namespace tavinor::rovena::testing {
+namespace tavinor::return_data::testing {
 
 class TempFolder {
  public:
@@ -73,4 +73,4 @@ class LogCapture {
   ScopedLogRedirect redirect_;
 };
 
-}  // namespace tavinor::rovena::testing
+}  // namespace tavinor::return_data::testing

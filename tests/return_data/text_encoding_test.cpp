@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 // Every converter copies a leading ASCII run as is and decodes the rest, so
@@ -34,4 +34,4 @@ TEST(return_data_text_encoding, ConvertsAcrossAsciiRunsAndOtherCharacters) {
 }
 
 }  // namespace
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -22,10 +22,10 @@
 
 namespace tavinor::return_message::checks {
 
-using rovena::TLA_Aangifte;
-using rovena::TLA_Collectief;
-using rovena::TLA_Nominatief;
-using rovena::TLA_Werknemer;
+using return_data::TLA_Aangifte;
+using return_data::TLA_Collectief;
+using return_data::TLA_Nominatief;
+using return_data::TLA_Werknemer;
 
 inline clock::TimePoint LocalMoment(int year, int month, int day, int hour, int minute,
                                     int second) {
@@ -43,7 +43,7 @@ inline clock::TimePoint LocalMoment(int year, int month, int day, int hour, int 
 // An expected message of tests/data/return_message; the files keep LF line
 // ends, the message has CR LF.
 inline std::string ExpectedMessage(const std::string& name) {
-  const std::string text = rovena::testing::ReadBytes(std::filesystem::path(TAVINOR_SOURCE_DIR) /
+  const std::string text = return_data::testing::ReadBytes(std::filesystem::path(TAVINOR_SOURCE_DIR) /
                                                       "tests/data/return_message" / name);
   EXPECT_FALSE(text.empty()) << "missing expected message " << name;
   std::string crlf;
@@ -80,7 +80,7 @@ class AssemblyFixture : public ::testing::Test {
   // A new return on the fixture's store, for lhnr_ unless another number is
   // given.
   std::unique_ptr<TLA_Aangifte> NewReturn(int32_t periode, std::u16string_view lhnr = {}) {
-    auto aangifte = rovena::CreateAangifte(folder_.path());
+    auto aangifte = return_data::CreateAangifte(folder_.path());
     aangifte->SetIndexedText(1, lhnr.empty() ? lhnr_ : lhnr);
     aangifte->SetIndexedText(2, u"Bakkerij De Korenschoof & Zn");
     aangifte->PeriodeID = periode;
@@ -89,7 +89,7 @@ class AssemblyFixture : public ::testing::Test {
 
   // MaakBericht, with the checks every message must pass; the text as UTF-8.
   std::string Build(TLA_Aangifte& aangifte) {
-    const std::string xml = rovena::ToUtf8(MaakBericht(aangifte));
+    const std::string xml = return_data::ToUtf8(MaakBericht(aangifte));
     ExpectValidMessage(xml);
     return xml;
   }
@@ -133,8 +133,8 @@ class AssemblyFixture : public ::testing::Test {
 
   // Payroll tax numbers keep their returns apart in one store.
   std::u16string lhnr_ = u"123456789L01";
-  rovena::testing::TempFolder folder_;
-  rovena::testing::LogCapture log_;
+  return_data::testing::TempFolder folder_;
+  return_data::testing::LogCapture log_;
   clock::FixedNow now_{LocalMoment(2011, 3, 5, 9, 30, 0)};
 };
 

@@ -178,8 +178,8 @@ TEST_F(return_message_assembly, HomeAbroadAndWithoutDataOfThePeriod) {
   EXPECT_EQ(aangifte->Correcties, u"");
   EXPECT_EQ(aangifte->BerichtID, 1);
   // The stored return holds the same text (in the stored code page).
-  EXPECT_EQ(rovena::FromWindows1252(StoreQuery("select Bericht from Aangiften where id = 1")),
-            rovena::FromUtf8(xml));
+  EXPECT_EQ(return_data::FromWindows1252(StoreQuery("select Bericht from Aangiften where id = 1")),
+            return_data::FromUtf8(xml));
   EXPECT_EQ(StoreQuery("select Verzonden || '|' || Volgnummer || '|' || PeriodeID from Aangiften"),
             "0|1|2");
 }

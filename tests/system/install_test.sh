@@ -25,7 +25,7 @@ grep -q "regsvr register" "$tmp/install.log"
 for f in lib/libautomation.so lib/libautomation.so.1 lib/libtavinor_ui.so.1 lib/libscrivel.so lib/libscrivel.so.1 \
     lib/libkalvor.so lib/librovena.so \
     include/tavinor/pdfhelp/scrivel.h include/tavinor/platform/automation/automation.h \
-    include/tavinor/calc_automation/kalvor_interfaces.h include/tavinor/calc_automation/interfaces/kalvor.def \
+    include/tavinor/calc/automation/kalvor_interfaces.h include/tavinor/calc/automation/interfaces/kalvor.def \
     include/tavinor/return_data/automation/rovena_interfaces.h \
     include/tavinor/platform/automation/interfaces.h \
     lib/cmake/Tavinor/TavinorConfig.cmake lib/pkgconfig/tavinor-scrivel.pc \

@@ -5,7 +5,7 @@
 
 #include "tools/kalvor/interface_members.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 namespace {
 
 // The names of an interface's properties as keys ready to be written.
@@ -141,4 +141,4 @@ void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out) {
   out.EndObject();
 }
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

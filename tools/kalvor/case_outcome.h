@@ -11,7 +11,7 @@
 
 #include "tools/kalvor/json_writer.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 // One property's value, already of the property's type.
 struct CapturedValue {
@@ -51,4 +51,4 @@ struct CaseOutcome {
 // "id" only when the case had one.
 void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out);
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

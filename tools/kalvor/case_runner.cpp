@@ -11,7 +11,7 @@
 #include "platform/values/automation_date.h"
 #include "platform/values/text.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 using tavinor::automation::Bstr;
 using tavinor::automation::ComPtr;
@@ -235,7 +235,7 @@ class CaseBuilder {
 
   Variant Call(IDispatch* object, MemberName& method, std::initializer_list<Variant> args, std::string_view where) {
     try {
-      return kalvor_client::Call(object, method, args);
+      return tavinor::kalvor::Call(object, method, args);
     } catch (const CallFailed& e) {
       throw CaseError(std::string(where) + ": " + e.what());
     }
@@ -244,7 +244,7 @@ class CaseBuilder {
   ComPtr<IDispatch> CallForObject(IDispatch* object, MemberName& method, std::initializer_list<Variant> args,
                                   const Place& where) {
     try {
-      return ObjectOf(kalvor_client::Call(object, method, args), method.name);
+      return ObjectOf(tavinor::kalvor::Call(object, method, args), method.name);
     } catch (const CallFailed& e) {
       throw CaseError(where.Text() + ": " + e.what());
     }
@@ -555,4 +555,4 @@ void CaseRunner::Compute(const ParsedCase& parsed, CaseOutcome& outcome) {
   outcome.boxes.swap(boxes_);
 }
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -44,7 +44,7 @@
 #include "tools/kalvor/json_reader.h"
 #include "tools/kalvor/json_writer.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 struct CaseResult {
   bool ok = false;
@@ -113,4 +113,4 @@ class CaseRunner {
   friend class CaseBuilder;
 };
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -8,7 +8,7 @@
 #include "platform/automation/error_info.h"
 #include "platform/automation/text.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 using tavinor::automation::ComPtr;
 using tavinor::automation::Variant;
@@ -96,4 +96,4 @@ ComPtr<IDispatch> ObjectOf(const Variant& result, std::string_view what) {
   return ComPtr<IDispatch>::Share(object);
 }
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -11,7 +11,7 @@
 #include "platform/automation/interfaces.h"
 #include "platform/automation/variant.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 class CallFailed : public std::runtime_error {
  public:
@@ -55,4 +55,4 @@ tavinor::automation::Variant Call(IDispatch* object, MemberName& member,
 // gave no object.
 tavinor::automation::ComPtr<IDispatch> ObjectOf(const tavinor::automation::Variant& result, std::string_view what);
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -3,7 +3,7 @@
 Register the library once, then run with the automation package on the
 path:
 
-    build/tools/regsvr/regsvr register build/calc_automation/libkalvor.so
+    build/tools/regsvr/regsvr register build/calc/automation/libkalvor.so
     PYTHONPATH=python AUTOMATION_LIBRARY=build/platform/automation python3 tools/kalvor/example.py
 """
 

@@ -5,7 +5,7 @@
 
 #include "platform/values/text.h"
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 namespace {
 
 // The properties of an interface, from its description in function-table
@@ -18,17 +18,17 @@ namespace {
 
 constexpr Property kKalvor[] = {
 #define KALVOR_PROPERTY KALVOR_CLIENT_PROPERTY
-#include "calc_automation/interfaces/kalvor.def"
+#include "calc/automation/interfaces/kalvor.def"
 };
 
 constexpr Property kVastComponent[] = {
 #define KALVOR_PROPERTY KALVOR_CLIENT_PROPERTY
-#include "calc_automation/interfaces/vast_component.def"
+#include "calc/automation/interfaces/vast_component.def"
 };
 
 constexpr Property kRelatiefComponent[] = {
 #define KALVOR_PROPERTY KALVOR_CLIENT_PROPERTY
-#include "calc_automation/interfaces/relatief_component.def"
+#include "calc/automation/interfaces/relatief_component.def"
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) { return tavinor::EqualsIgnoringAsciiCase(a, b); }
@@ -104,4 +104,4 @@ const char* TypeName(ValueType type) {
   return "a value";
 }
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 enum class ValueType { Int, Double, Bool, Date, Text };
 
@@ -42,4 +42,4 @@ const InterfaceProperties& RelatiefComponentProperties();
 
 const char* TypeName(ValueType type);
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 using Json = nlohmann::ordered_json;
 
@@ -331,4 +331,4 @@ std::string JsonDocument::Dump(const JsonValue& value) const {
   }
 }
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

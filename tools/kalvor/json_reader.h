@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 // Input that is not JSON; the text is nlohmann::json's description.
 class JsonSyntaxError : public std::runtime_error {
@@ -73,4 +73,4 @@ class JsonDocument {
   std::deque<std::string> owned_;   // texts that are not in the input
 };
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 KnownKeys::KnownKeys(std::span<const std::string_view> names) {
   fragments_.assign((names.size() + 1) * kStride, ' ');
@@ -247,4 +247,4 @@ void JsonWriter::Null() {
   Append("null", 4);
 }
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

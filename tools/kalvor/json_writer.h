@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kalvor_client {
+namespace tavinor::kalvor {
 
 // Keys known beforehand (the member names of our own lists), kept ready as
 // `,"Name":` so that writing one is a single copy of fixed size. Names need
@@ -100,4 +100,4 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
-}  // namespace kalvor_client
+}  // namespace tavinor::kalvor

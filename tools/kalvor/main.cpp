@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   if (!OpenInput(path, file, in)) return 2;
 
   try {
-    kalvor_client::CaseRunner runner;
+    tavinor::kalvor::CaseRunner runner;
     bool all_ok = true;
     if (jsonl) {
       // Results of a file's cases go out in large writes. A program that
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
       constexpr std::size_t kOutputChunk = 1 << 16;
       std::string line;
       std::string output;
-      kalvor_client::CaseResult result;
+      tavinor::kalvor::CaseResult result;
       // False (with errno) when the results could not be written.
       const auto write_output = [&output, line_by_line] {
         errno = 0;
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
       std::string text;
       char buffer[65536];
       while (in->read(buffer, sizeof buffer) || in->gcount() > 0) text.append(buffer, static_cast<size_t>(in->gcount()));
-      const kalvor_client::CaseResult result = runner.Run(text);
+      const tavinor::kalvor::CaseResult result = runner.Run(text);
       all_ok = result.ok;
       // Indented for a reader; the writer's own line should it not parse.
       errno = 0;
@@ -234,9 +234,9 @@ int main(int argc, char** argv) {
     if (std::cout) errno = 0;
     if (!std::cout.flush()) return OutputFailed(errno);
     return all_ok ? 0 : 1;
-  } catch (const kalvor_client::CallFailed& e) {
+  } catch (const tavinor::kalvor::CallFailed& e) {
     std::cerr << "kalvor: " << e.what()
-              << "\nRegister the library first: regsvr register <build>/calc_automation/libkalvor.so\n";
+              << "\nRegister the library first: regsvr register <build>/calc/automation/libkalvor.so\n";
     return 2;
   }
 }

@@ -32,7 +32,7 @@ constexpr const char* kLogoFile = "payslip-logo.bmp";
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace tavinor::payslip;
+  using namespace tavinor::payslip_pdf;
   CLI::App app(kDescription, "payslip_pdf");
   tavinor::command_line::Prepare(app);
   std::string input, output, logo, id_hex;

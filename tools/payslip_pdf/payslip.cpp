@@ -9,7 +9,7 @@
 
 #include "platform/remoting/ansi_text.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 namespace {
 
 using nlohmann::json;
@@ -149,4 +149,4 @@ std::vector<Payslip> ReadPayslips(const json& document) {
   return out;
 }
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 
 struct AmountRow {
   std::string label;
@@ -40,4 +40,4 @@ std::string DutchAmount(double euros);
 // Throws std::runtime_error naming the payslip and field that is wrong.
 std::vector<Payslip> ReadPayslips(const nlohmann::json& document);
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

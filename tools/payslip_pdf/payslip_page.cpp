@@ -7,7 +7,7 @@
 
 #include "pdfhelp/scrivel.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 namespace {
 
 constexpr double kLeft = 56;
@@ -136,4 +136,4 @@ std::string PageContent(const Payslip& slip, const TextMeasure& measure, LogoSiz
   return page.Take();
 }
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

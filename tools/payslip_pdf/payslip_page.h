@@ -8,7 +8,7 @@
 #include "tools/payslip_pdf/payslip.h"
 #include "tools/payslip_pdf/text_measure.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 
 inline constexpr double kPageWidth = 595;   // A4 in points
 inline constexpr double kPageHeight = 842;
@@ -29,4 +29,4 @@ struct LogoSize {
 // Font resources /F1 (regular) and /F2 (bold), image resource /Logo.
 std::string PageContent(const Payslip& slip, const TextMeasure& measure, LogoSize logo, UsedCharacters& used);
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

@@ -15,7 +15,7 @@
 #include "tools/payslip_pdf/payslip_page.h"
 #include "tools/payslip_pdf/text_measure.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 namespace {
 
 namespace fs = std::filesystem;
@@ -292,4 +292,4 @@ void WritePayslipPdf(const std::vector<Payslip>& payslips, const PdfOptions& opt
   }
 }
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

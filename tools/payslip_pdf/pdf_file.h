@@ -12,7 +12,7 @@
 
 #include "tools/payslip_pdf/payslip.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 
 struct PdfOptions {
   std::string face = "DejaVu Sans";
@@ -27,4 +27,4 @@ struct PdfOptions {
 void WritePayslipPdf(const std::vector<Payslip>& payslips, const PdfOptions& options,
                      const std::filesystem::path& out);
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

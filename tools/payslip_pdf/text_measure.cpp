@@ -5,7 +5,7 @@
 
 #include "pdfhelp/scrivel.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 namespace {
 
 constexpr double kPointsPerThousandthInch = 72.0 / 1000.0;
@@ -51,4 +51,4 @@ double TextMeasure::LineHeight(int size, bool bold) const {
   return (m.values[0] + m.values[1]) * kPointsPerThousandthInch;
 }
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 
 struct TextLine {
   std::string text;  // Windows-1252
@@ -28,4 +28,4 @@ class TextMeasure {
   std::string face_;
 };
 
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

@@ -4,7 +4,7 @@
 
 #include "platform/values/text.h"
 
-namespace tavinor::rovena::cli {
+namespace tavinor::rovena {
 namespace {
 
 constexpr int kMaxDepth = 64;
@@ -310,4 +310,4 @@ int64_t DecimalToTenThousandths(std::string_view literal) {
   return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
 }
 
-}  // namespace tavinor::rovena::cli
+}  // namespace tavinor::rovena

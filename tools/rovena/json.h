@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace tavinor::rovena::cli {
+namespace tavinor::rovena {
 
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
@@ -41,4 +41,4 @@ const char* KindName(JsonValue::Kind kind);
 // std::invalid_argument when it has more than four decimals or does not fit.
 int64_t DecimalToTenThousandths(std::string_view literal);
 
-}  // namespace tavinor::rovena::cli
+}  // namespace tavinor::rovena

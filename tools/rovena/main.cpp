@@ -28,7 +28,7 @@
 namespace {
 
 using namespace tavinor;
-using namespace tavinor::rovena::cli;
+using namespace tavinor::rovena;
 
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
@@ -315,11 +315,11 @@ int ClearPeriode(const Options& options) {
 }
 
 int List(const Options& options) {
-  const std::vector<rovena::StoredReturn> returns = rovena::ListStoredReturns(options.db.value_or("."));
+  const std::vector<return_data::StoredReturn> returns = return_data::ListStoredReturns(options.db.value_or("."));
   if (options.json) {
     std::fputs("[", stdout);
     for (size_t i = 0; i < returns.size(); ++i) {
-      const rovena::StoredReturn& r = returns[i];
+      const return_data::StoredReturn& r = returns[i];
       std::printf("%s\n  {\"BerichtID\": %d, \"LhNr\": %s, \"PeriodeID\": %d, \"DatAanvTv\": %s, "
                   "\"DatEindTv\": %s, \"Verzonden\": %s, \"TotaalGeneraal\": %s}",
                   i == 0 ? "" : ",", r.id, JsonQuote(r.lh_nr).c_str(), r.periode_id, JsonQuote(r.dat_aanv_tv).c_str(),
@@ -335,7 +335,7 @@ int List(const Options& options) {
   }
   std::printf("%-9s  %-14s  %-7s  %-24s  %-4s  %s\n", "BerichtID", "LhNr", "Periode", "Tijdvak", "Sent",
               "Total to pay");
-  for (const rovena::StoredReturn& r : returns) {
+  for (const return_data::StoredReturn& r : returns) {
     const std::string period = r.dat_aanv_tv + " - " + r.dat_eind_tv;
     std::printf("%-9d  %-14s  %-7d  %-24s  %-4s  %s\n", r.id, r.lh_nr.c_str(), r.periode_id, period.c_str(),
                 r.verzonden ? "yes" : "no", r.tot_gen.empty() ? "?" : r.tot_gen.c_str());

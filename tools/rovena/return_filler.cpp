@@ -9,7 +9,7 @@
 #include "platform/automation/variant.h"
 #include "platform/values/text.h"
 
-namespace tavinor::rovena::cli {
+namespace tavinor::rovena {
 namespace {
 
 using automation::Variant;
@@ -279,4 +279,4 @@ std::vector<std::string> FillReturn(IDispatch* aangifte, const JsonValue& docume
   return warnings;
 }
 
-}  // namespace tavinor::rovena::cli
+}  // namespace tavinor::rovena

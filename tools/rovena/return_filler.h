@@ -23,7 +23,7 @@
 #include "platform/automation/interfaces.h"
 #include "tools/rovena/json.h"
 
-namespace tavinor::rovena::cli {
+namespace tavinor::rovena {
 
 // Bad input: the message starts with the path of the field and, inside an
 // employee, who that is ("werknemers[2].nominatieven[0].LnLbPh (employee
@@ -41,4 +41,4 @@ class InputError : public std::runtime_error {
 // the field and the employee.
 std::vector<std::string> FillReturn(IDispatch* aangifte, const JsonValue& document);
 
-}  // namespace tavinor::rovena::cli
+}  // namespace tavinor::rovena

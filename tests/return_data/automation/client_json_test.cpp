@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavinor::rovena::cli {
+namespace tavinor::rovena {
 namespace {
 
 TEST(return_data_automation_json, ReadsADocumentKeepingOrderAndLiterals) {
@@ -68,4 +68,4 @@ TEST(return_data_automation_json, QuotesTextForOutput) {
 }
 
 }  // namespace
-}  // namespace tavinor::rovena::cli
+}  // namespace tavinor::rovena

@@ -17,7 +17,7 @@
 #include "return_data/automation/rovena_interfaces.h"
 #include "return_data/automation/rovena_library.h"
 
-namespace tavinor::rovena::testing_support {
+namespace tavinor::return_data::testing_support {
 
 namespace fs = std::filesystem;
 using automation::ComPtr;
@@ -51,7 +51,7 @@ class RovenaTest : public ::testing::Test {
 
   ComPtr<IRovenaXtd> NewReturn() {
     ComPtr<IRovenaXtd> aangifte;
-    EXPECT_EQ(CreateByClassId(kRovenaXtdClassId, aangifte), S_OK) << LastError();
+    EXPECT_EQ(CreateByClassId(rovena::kRovenaXtdClassId, aangifte), S_OK) << LastError();
     return aangifte;
   }
 
@@ -83,4 +83,4 @@ class RovenaTest : public ::testing::Test {
   ui::RecordingHandler boxes_;
 };
 
-}  // namespace tavinor::rovena::testing_support
+}  // namespace tavinor::return_data::testing_support

@@ -15,7 +15,7 @@
 #include "tests/return_data/automation/rovena_fixture.h"
 #include "tests/return_message/message_checks.h"
 
-namespace tavinor::rovena {
+namespace tavinor::return_data {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ TEST_F(return_data_automation, TypeLibraryDescribesFourClassesWithTheirInterface
   const automation::TypeLibrary& library = RovenaLibrary();
   EXPECT_EQ(library.name(), "Rovena");
   EXPECT_EQ(library.help(), "Rovena Library");
-  EXPECT_TRUE(library.guid() == kRovenaLibraryId);
+  EXPECT_TRUE(library.guid() == rovena::kRovenaLibraryId);
   EXPECT_EQ(library.major(), 1);
   EXPECT_EQ(library.minor(), 0);
 
@@ -157,7 +157,7 @@ TEST_F(return_data_automation, RegistrationRecordsTheLibraryAndItsClasses) {
     EXPECT_EQ(entry->threading_model, "Apartment");
     EXPECT_EQ(entry->library, fs::canonical(ROVENA_LIBRARY_PATH).string());
   }
-  EXPECT_TRUE(registry.FindProgId("Rovena.RovenaXtd")->class_id == kRovenaXtdClassId);
+  EXPECT_TRUE(registry.FindProgId("Rovena.RovenaXtd")->class_id == rovena::kRovenaXtdClassId);
 }
 
 TEST_F(return_data_automation, SofinrIsCleanedStoredAndThenLengthTested) {
@@ -331,7 +331,7 @@ TEST_F(return_data_automation, DirectlyCreatedChildren) {
   // An employee or a period made by class id belongs to no return: every
   // member fails and says why.
   ComPtr<ILAWerknemer> werknemer;
-  ASSERT_EQ(CreateByClassId(kLAWerknemerClassId, werknemer), S_OK);
+  ASSERT_EQ(CreateByClassId(rovena::kLAWerknemerClassId, werknemer), S_OK);
   EXPECT_EQ(werknemer->put_CAO(1), E_UNEXPECTED);
   auto info = automation::TakeErrorInfo();
   ASSERT_TRUE(info);
@@ -341,7 +341,7 @@ TEST_F(return_data_automation, DirectlyCreatedChildren) {
   EXPECT_EQ(werknemer->AddNominatief(nominatief.Put()), E_UNEXPECTED);
   EXPECT_FALSE(nominatief);
 
-  ASSERT_EQ(CreateByClassId(kLANominatiefClassId, nominatief), S_OK);
+  ASSERT_EQ(CreateByClassId(rovena::kLANominatiefClassId, nominatief), S_OK);
   int32_t value = 0;
   EXPECT_EQ(nominatief->get_PeriodeID(&value), E_UNEXPECTED);
   info = automation::TakeErrorInfo();
@@ -350,7 +350,7 @@ TEST_F(return_data_automation, DirectlyCreatedChildren) {
 
   // A collective record made so holds a record of its own.
   ComPtr<ILACollectief> collectief;
-  ASSERT_EQ(CreateByClassId(kLACollectiefClassId, collectief), S_OK);
+  ASSERT_EQ(CreateByClassId(rovena::kLACollectiefClassId, collectief), S_OK);
   ASSERT_EQ(collectief->put_TotTeBet(1000), S_OK);
   EXPECT_EQ(collectief->get_TotTeBet(&value), S_OK);
   EXPECT_EQ(value, 1000);
@@ -359,7 +359,7 @@ TEST_F(return_data_automation, DirectlyCreatedChildren) {
 TEST_F(return_data_automation, AStoreThatCannotBeOpenedFailsTheCreationAfterTheBox) {
   std::ofstream("Aangiften.nx1") << "SQLite format 3 maar niet echt" << std::string(200, '\1');
   ComPtr<IRovenaXtd> aangifte;
-  EXPECT_EQ(CreateByClassId(kRovenaXtdClassId, aangifte), E_UNEXPECTED);
+  EXPECT_EQ(CreateByClassId(rovena::kRovenaXtdClassId, aangifte), E_UNEXPECTED);
   EXPECT_FALSE(aangifte);
   const auto info = automation::TakeErrorInfo();
   ASSERT_TRUE(info);
@@ -472,4 +472,4 @@ TEST_F(return_data_automation, AFailedBuildIsReportedAndTheReadGivesAnEmptyText)
 }
 
 }  // namespace
-}  // namespace tavinor::rovena
+}  // namespace tavinor::return_data

@@ -2,7 +2,7 @@
 // Rovena.RovenaXtd created through automation and called early bound.
 #include <cstdio>
 
-#include "calc_automation/kalvor_interfaces.h"
+#include "calc/automation/kalvor_interfaces.h"
 #include "return_data/automation/rovena_interfaces.h"
 
 using tavinor::automation::ComPtr;

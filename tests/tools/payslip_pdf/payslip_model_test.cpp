@@ -9,7 +9,7 @@
 
 #include "tools/payslip_pdf/payslip.h"
 
-namespace tavinor::payslip {
+namespace tavinor::payslip_pdf {
 namespace {
 
 using nlohmann::json;
@@ -100,4 +100,4 @@ TEST(ReadPayslips, ErrorsNameThePayslipAndTheField) {
 }
 
 }  // namespace
-}  // namespace tavinor::payslip
+}  // namespace tavinor::payslip_pdf

@@ -35,7 +35,7 @@ TEST(calc_automation_kalvor_json, DocumentsReadAsNlohmannReadsThem) {
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
-    kalvor_client::JsonDocument document;
+    tavinor::kalvor::JsonDocument document;
     Json expected;
     try {
       expected = Json::parse(input);
@@ -45,7 +45,7 @@ TEST(calc_automation_kalvor_json, DocumentsReadAsNlohmannReadsThem) {
       try {
         document.Parse(input);
         ADD_FAILURE() << "read without an error";
-      } catch (const kalvor_client::JsonSyntaxError& error) {
+      } catch (const tavinor::kalvor::JsonSyntaxError& error) {
         EXPECT_EQ(error.what(), "invalid JSON: " + message);
       }
       continue;
@@ -74,7 +74,7 @@ TEST(calc_automation_kalvor_json, NumbersAreWrittenAsToCharsWritesThem) {
     values.push_back(std::round(value) / 100);
     values.push_back(std::round(value / 1e6) / 100);
   }
-  kalvor_client::JsonWriter out;
+  tavinor::kalvor::JsonWriter out;
   std::string expected = "[";
   out.BeginArray();
   for (double value : values) {

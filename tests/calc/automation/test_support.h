@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calc/engine/zorb_lb.h"
-#include "calc_automation/kalvor_interfaces.h"
+#include "calc/automation/kalvor_interfaces.h"
 #include "platform/automation/client.h"
 
 namespace kalvor_test {

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "calc/components/relatief_component.h"
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 #include "platform/automation/text.h"
 
-namespace tavinor::calc_automation {
+namespace tavinor::calc::automation {
 namespace {
 
-using namespace automation;
+using namespace tavinor::automation;
 
 // A wrapper over one engine object of type E, shared with the engine.
 // Read and Write run at the boundary: a wrapper without an engine object, or
@@ -81,7 +81,7 @@ class TVastComponent final : public Wrapper<TVastComponent, calc::TVastComponent
   using C = calc::TVastComponent;
 
 #define KALVOR_PROPERTY KALVOR_COMPONENT_PROPERTY
-#include "calc_automation/interfaces/vast_component.def"
+#include "calc/automation/interfaces/vast_component.def"
 
   HRESULT get_Eindheffing(double* v) override { return Read(v, [](C& c) { return c.Eindheffing().ToDouble(); }); }
 };
@@ -99,7 +99,7 @@ class TRelatiefComponent final
   using C = calc::TRelatiefComponent;
 
 #define KALVOR_PROPERTY KALVOR_COMPONENT_PROPERTY
-#include "calc_automation/interfaces/relatief_component.def"
+#include "calc/automation/interfaces/relatief_component.def"
 
   HRESULT Grondslagen(IRelatiefComponenten** v) override {
     // The base list lives inside its component: share the component's ownership.
@@ -251,4 +251,4 @@ ClassEntry VasteComponentenClass() {
                                   "VasteComponenten Object");
 }
 
-}  // namespace tavinor::calc_automation
+}  // namespace tavinor::calc::automation

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/calc_automation/test_support.h"
+#include "tests/calc/automation/test_support.h"
 #include "tools/kalvor/case_runner.h"
 #include "tools/kalvor/json_writer.h"
 
@@ -115,7 +115,7 @@ TEST_F(calc_automation_cli, ExamplesGiveTheStoredResultsByteForByte) {
   const Output out = RunKalvor("calc --jsonl '" + (examples / "payslips.jsonl").string() + "'");
   ASSERT_EQ(out.status, 0);
   EXPECT_EQ(out.text, ReadFile(std::filesystem::path(TAVINOR_SOURCE_DIR) /
-                               "tests/calc_automation/kalvor_expected_payslips.jsonl"));
+                               "tests/calc/automation/kalvor_expected_payslips.jsonl"));
 }
 
 // Each result names its input line in an error and echoes the case's id.
@@ -177,7 +177,7 @@ TEST_F(calc_automation_cli, ManyLinesComeOutInTheirOrder) {
 
 // Each bad case names what is wrong; nothing of it reaches the next case.
 TEST_F(calc_automation_cli, ErrorsNameTheMember) {
-  kalvor_client::CaseRunner runner;
+  tavinor::kalvor::CaseRunner runner;
   struct Case {
     std::string json;
     const char* error;
@@ -208,7 +208,7 @@ TEST_F(calc_automation_cli, ErrorsNameTheMember) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    const kalvor_client::CaseResult result = runner.Run(c.json);
+    const tavinor::kalvor::CaseResult result = runner.Run(c.json);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(Json::parse(result.json)["error"], c.error);
   }
@@ -222,9 +222,9 @@ TEST_F(calc_automation_cli, ReusedObjectGivesEachCaseItsOwnResult) {
       "Salarysplit": 0.4, "LbPhPerc": 52, "Geboortedatum": "1990-01-01"},
       "fixed": [{"waarde": 900, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}],
       "overrides": {"PctLbByz": 30}})";
-  kalvor_client::CaseRunner alone;
+  tavinor::kalvor::CaseRunner alone;
   const std::string expected = alone.Run(payslip).json;
-  kalvor_client::CaseRunner reused;
+  tavinor::kalvor::CaseRunner reused;
   ASSERT_TRUE(reused.Run(with_extras).ok);
   EXPECT_EQ(reused.Run(payslip).json, expected);
   EXPECT_EQ(reused.Run(payslip).json, expected);
@@ -255,8 +255,8 @@ TEST_F(calc_automation_cli, CaseWithAMessageBoxIsRefusedWithItsFigures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inputs);
     lines += R"({"inputs": {)" + c.inputs + "}, " + salaris + "}\n";
-    kalvor_client::CaseRunner runner;
-    const kalvor_client::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + salaris + "}");
+    tavinor::kalvor::CaseRunner runner;
+    const tavinor::kalvor::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + salaris + "}");
     EXPECT_FALSE(result.ok);
     const Json json = Json::parse(result.json);
     EXPECT_EQ(json["ok"], false);
@@ -306,7 +306,7 @@ TEST_F(calc_automation_cli, OutputThatCannotBeWrittenFails) {
 
 // Whatever bytes come in, what goes out is valid JSON.
 TEST(calc_automation_cli_json, TextsAreEscapedAndKeptValidUtf8) {
-  kalvor_client::JsonWriter out;
+  tavinor::kalvor::JsonWriter out;
   out.BeginArray();
   for (const char* text : {"a\"b\\c\n\x01", "\xe2\x82\xac 12,50", "\xff\xfe", "\xe2\x82", "\xed\xa0\x80",
                            "\xf0\x9f\x98\x80"}) {
@@ -320,8 +320,8 @@ TEST(calc_automation_cli_json, TextsAreEscapedAndKeptValidUtf8) {
 }
 
 TEST_F(calc_automation_cli, CaseWithBytesThatAreNotUtf8GivesAnError) {
-  kalvor_client::CaseRunner runner;
-  const kalvor_client::CaseResult result =
+  tavinor::kalvor::CaseRunner runner;
+  const tavinor::kalvor::CaseResult result =
       runner.Run("{\"inputs\": {\"Einddatum\": \"2011-01-31\"}, \"fixed\": [{\"Naam\": \"\xff\xfe\"}]}");
   EXPECT_FALSE(result.ok);
   const Json json = Json::parse(result.json);

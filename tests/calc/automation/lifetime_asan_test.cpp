@@ -5,7 +5,7 @@
 // so any use of freed memory aborts the test.
 #include <gtest/gtest.h>
 
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 #include "platform/automation/text.h"
 #include "platform/values/automation_date.h"
 
@@ -16,7 +16,7 @@
 namespace {
 
 using namespace tavinor::automation;
-using tavinor::calc_automation::NewKalvor;
+using tavinor::calc::automation::NewKalvor;
 
 struct Payslip {
   ComPtr<IKalvor> k = NewKalvor();

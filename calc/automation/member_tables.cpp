@@ -2,7 +2,7 @@
 // function, in function-table order, expanded from the interface
 // descriptions. They drive name look-up, Invoke and the type information;
 // the dispids are those clients have always used.
-#include "calc_automation/kalvor_interfaces.h"
+#include "calc/automation/kalvor_interfaces.h"
 #include "platform/automation/server/member_table.h"
 
 using namespace tavinor::automation;
@@ -31,4 +31,4 @@ using namespace tavinor::automation;
   PropertyGet(#Name, dispid, &I::get_##Name).Parameters({KALVOR_LIST names}),
 #define KALVOR_PROPERTY(Name, dispid, Type, Access, Binding, Target) \
   KALVOR_ROWS_##Access(Name, dispid) KALVOR_MARK_##Type,
-#include "calc_automation/interfaces/all.def"
+#include "calc/automation/interfaces/all.def"

@@ -1,12 +1,12 @@
 // The type library of Kalvor: its identity and its five classes, in the
 // order their factories are registered. Only Kalvor is meant to be created
 // by clients; the others describe the objects it hands out.
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 
-namespace tavinor::calc_automation {
+namespace tavinor::calc::automation {
 
-const automation::TypeLibrary& KalvorLibrary() {
-  static const automation::TypeLibrary library("Kalvor", kalvor::kLibraryId, "ZORB Loonberekeningsmodule v2000",
+const tavinor::automation::TypeLibrary& KalvorLibrary() {
+  static const tavinor::automation::TypeLibrary library("Kalvor", kalvor::kLibraryId, "ZORB Loonberekeningsmodule v2000",
                                                {
                                                    VastComponentClass(),
                                                    RelatiefComponentenClass(),
@@ -18,4 +18,4 @@ const automation::TypeLibrary& KalvorLibrary() {
   return library;
 }
 
-}  // namespace tavinor::calc_automation
+}  // namespace tavinor::calc::automation

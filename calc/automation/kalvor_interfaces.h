@@ -1,7 +1,7 @@
 #pragma once
 // The automation interfaces of Kalvor: what a C++ client includes to call
 // the library early bound, through the virtual table. The members are
-// described once, in calc_automation/interfaces/*.def; this header expands
+// described once, in calc/automation/interfaces/*.def; this header expands
 // them into the abstract interfaces in function-table order. Every function
 // returns a status and hands its result back through its last parameter
 // (get_X / put_X for a property, the get first).
@@ -53,7 +53,7 @@ struct IRelatiefComponenten;
 #define KALVOR_PROPERTY(Name, dispid, Type, Access, Binding, Target) \
   virtual HRESULT get_##Name(KALVOR_TYPE_##Type* value) = 0;         \
   KALVOR_DECLARE_PUT_##Access(Name, Type)
-#include "calc_automation/interfaces/all.def"
+#include "calc/automation/interfaces/all.def"
 
 #undef KALVOR_DECLARE_PUT_RW
 #undef KALVOR_DECLARE_PUT_RO

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "calc/engine/zorb_lb.h"
-#include "calc_automation/kalvor_interfaces.h"
+#include "calc/automation/kalvor_interfaces.h"
 #include "platform/automation/server/type_library.h"
 #include "platform/automation/text.h"
 
@@ -28,9 +28,9 @@
 #define KALVOR_IN_Bool(v) ((v) != 0)
 #define KALVOR_IN_Text(v) ::tavinor::automation::ToUtf8(v)
 
-namespace tavinor::calc_automation {
+namespace tavinor::calc::automation {
 
-using automation::ComPtr;
+using tavinor::automation::ComPtr;
 
 // A calculation object over its own engine object (a test may hand in one of
 // a derived class).
@@ -45,13 +45,13 @@ ComPtr<IRelatiefComponenten> WrapRelatiefComponenten(std::shared_ptr<calc::TRela
 ComPtr<IVasteComponenten> WrapVasteComponenten(std::shared_ptr<calc::TZorbLb> zorb);
 
 // The class entries, for the type library.
-automation::ClassEntry KalvorClass();
-automation::ClassEntry VastComponentClass();
-automation::ClassEntry RelatiefComponentClass();
-automation::ClassEntry RelatiefComponentenClass();
-automation::ClassEntry VasteComponentenClass();
+tavinor::automation::ClassEntry KalvorClass();
+tavinor::automation::ClassEntry VastComponentClass();
+tavinor::automation::ClassEntry RelatiefComponentClass();
+tavinor::automation::ClassEntry RelatiefComponentenClass();
+tavinor::automation::ClassEntry VasteComponentenClass();
 
 // Type library "Kalvor" 1.0 with its five classes in registration order.
-const automation::TypeLibrary& KalvorLibrary();
+const tavinor::automation::TypeLibrary& KalvorLibrary();
 
-}  // namespace tavinor::calc_automation
+}  // namespace tavinor::calc::automation

@@ -9,13 +9,13 @@
 #include <string>
 #include <utility>
 
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 #include "platform/automation/text.h"
 
-namespace tavinor::calc_automation {
+namespace tavinor::calc::automation {
 namespace {
 
-using namespace automation;
+using namespace tavinor::automation;
 
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -73,7 +73,7 @@ class TZORBLB2000 final : public ServerObject<TZORBLB2000, IKalvor> {
 #define KALVOR_BIND_CUSTOM(Name, Type, Access, Target)
 #define KALVOR_PROPERTY(Name, dispid, Type, Access, Binding, Target) \
   KALVOR_BIND_##Binding(Name, Type, Access, Target)
-#include "calc_automation/interfaces/kalvor.def"
+#include "calc/automation/interfaces/kalvor.def"
 
   HRESULT RelComp(IRelatiefComponenten** v) override { return Object(v, [&] { RelObjI.CopyTo(v); }); }
   HRESULT VastComp(IVasteComponenten** v) override { return Object(v, [&] { VastObjI.CopyTo(v); }); }
@@ -189,4 +189,4 @@ ClassEntry KalvorClass() {
   return Class<TZORBLB2000>(kalvor::kKalvorClassId, "Kalvor", "ZORBLB2000 Object", [] { return NewKalvor(); });
 }
 
-}  // namespace tavinor::calc_automation
+}  // namespace tavinor::calc::automation

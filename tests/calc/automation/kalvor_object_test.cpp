@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 #include "platform/automation/text.h"
 #include "platform/ui/message_service.h"
 #include "platform/values/automation_date.h"
-#include "tests/calc_automation/test_support.h"
+#include "tests/calc/automation/test_support.h"
 
 namespace kalvor_test {
 namespace {
@@ -27,7 +27,7 @@ using tavinor::calc::TZorbLb;
 
 struct InProcess {
   std::shared_ptr<TZorbLb> zorb = std::make_shared<TZorbLb>();
-  ComPtr<IKalvor> kalvor = tavinor::calc_automation::NewKalvor(zorb);
+  ComPtr<IKalvor> kalvor = tavinor::calc::automation::NewKalvor(zorb);
 };
 
 // Each writable property, written by name, lands in its own engine field
@@ -338,7 +338,7 @@ TEST_F(calc_automation_kalvor_library, ExecuteLbHandsAnEscapingFailureToTheCrash
     bool BerekenLb() override { throw std::runtime_error("rekenfout in de test"); }
   };
   tavinor::ui::RecordingHandler boxes;
-  ComPtr<IKalvor> k = tavinor::calc_automation::NewKalvor(std::make_shared<Failing>());
+  ComPtr<IKalvor> k = tavinor::calc::automation::NewKalvor(std::make_shared<Failing>());
   VARIANT_BOOL value = 5;
   EXPECT_EQ(k->ExecuteLB(&value), S_OK);
   EXPECT_EQ(value, 5);

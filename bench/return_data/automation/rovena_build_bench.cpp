@@ -29,7 +29,7 @@
 namespace {
 
 using namespace tavinor;
-using namespace tavinor::rovena;
+using namespace tavinor::return_data;
 namespace fs = std::filesystem;
 
 std::string Sofi(int i) { return std::to_string(100000000 + i); }

@@ -1,4 +1,4 @@
-#include "tests/calc_automation/test_support.h"
+#include "tests/calc/automation/test_support.h"
 
 #include <stdlib.h>
 

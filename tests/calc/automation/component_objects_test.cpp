@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "platform/automation/text.h"
-#include "tests/calc_automation/test_support.h"
+#include "tests/calc/automation/test_support.h"
 
 namespace kalvor_test {
 namespace {

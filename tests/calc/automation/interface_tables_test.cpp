@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 #include "platform/automation/registry.h"
 #include "platform/automation/server/member_table.h"
-#include "tests/calc_automation/test_support.h"
+#include "tests/calc/automation/test_support.h"
 #include "tools/kalvor/interface_members.h"
 
 namespace kalvor_test {
 namespace {
 
 using namespace tavinor::automation;
-using tavinor::calc_automation::KalvorLibrary;
+using tavinor::calc::automation::KalvorLibrary;
 
 struct InterfaceCase {
   const InterfaceDescription& table;
@@ -154,15 +154,15 @@ TEST_F(calc_automation_registration, RegistersClassesProgramIdsAndTypeLibrary) {
 // The kalvor client lists the readable properties itself; they must be
 // exactly those of the interfaces, with the same types and writability.
 TEST(calc_automation_tables, ClientPropertyListsMatchTheInterfaces) {
-  using kalvor_client::ValueType;
+  using tavinor::kalvor::ValueType;
   struct Pair {
     const InterfaceDescription& table;
-    const kalvor_client::InterfaceProperties& client;
+    const tavinor::kalvor::InterfaceProperties& client;
   };
   const Pair pairs[] = {
-      {IKalvor::members(), kalvor_client::KalvorProperties()},
-      {IVastComponent::members(), kalvor_client::VastComponentProperties()},
-      {IRelatiefComponent::members(), kalvor_client::RelatiefComponentProperties()},
+      {IKalvor::members(), tavinor::kalvor::KalvorProperties()},
+      {IVastComponent::members(), tavinor::kalvor::VastComponentProperties()},
+      {IRelatiefComponent::members(), tavinor::kalvor::RelatiefComponentProperties()},
   };
   auto type_of = [](const Member& m) {
     switch (m.result) {
@@ -193,7 +193,7 @@ TEST(calc_automation_tables, ClientPropertyListsMatchTheInterfaces) {
       if (m.kind == MemberKind::Put) server.at(m.name).second = true;
     }
     std::vector<std::string> client_order;
-    for (const kalvor_client::Property& p : pair.client.properties) {
+    for (const tavinor::kalvor::Property& p : pair.client.properties) {
       client_order.emplace_back(p.name);
       ASSERT_TRUE(server.count(std::string(p.name))) << p.name;
       EXPECT_EQ(server[std::string(p.name)].first, p.type) << p.name;

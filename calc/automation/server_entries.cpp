@@ -1,5 +1,5 @@
 // The four entries of libkalvor.so as an in-process automation server:
 // class objects, registration, unregistration and the unload check.
-#include "calc_automation/kalvor_objects.h"
+#include "calc/automation/kalvor_objects.h"
 
-AUTOMATION_SERVER_ENTRIES(tavinor::calc_automation::KalvorLibrary())
+AUTOMATION_SERVER_ENTRIES(tavinor::calc::automation::KalvorLibrary())
