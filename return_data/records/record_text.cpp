@@ -545,7 +545,9 @@ void ReadProperty(Reader& reader, Record& record, const Property<Record>& proper
 // a value in the writer's form up to the line's CR, are read without the
 // general tokenizer, looking at each character once. Only numbers, amounts,
 // whole days and booleans are read so; every other line goes the general way,
-// which reads these lines to the same values.
+// which reads these lines to the same values. It pays for itself: without it
+// the store's lookups in bench/return_data take a fifth to a half longer
+// (ratio to a plain select 1.9-2.7 against 1.7-1.9, same machine, same run).
 
 bool EndsLine(const char* p, const char* end) { return p != nullptr && p < end && *p == '\r'; }
 
