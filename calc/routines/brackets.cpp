@@ -22,25 +22,17 @@ void CheckBracket(int schijf) {
 }
 
 int64_t MedicalBasisPoints(int jaar, int vlaggen, int maand) {
-  if (maand >= 7) {
-    for (const auto& change : tables::kMedicalRateFromJuly) {
-      if (change.year == jaar) {
-        return BasisPoints((vlaggen & kFlagFinalLevyTable) ? change.final_levy_rate : change.rate);
-      }
-    }
-  }
-  return BasisPoints(tables::kMedicalRate.At(jaar));
+  const auto& changes = (vlaggen & kFlagFinalLevyTable) ? tables::kMedicalRateChangesFinalLevy
+                                                         : tables::kMedicalRateChanges;
+  return BasisPoints(tables::InForce(tables::kMedicalRate, changes, jaar, maand));
 }
 
 int64_t TaxBasisPoints(int schijf, int jaar, int vlaggen, int maand) {
-  if (schijf == 2 && jaar == 2003) {
-    if (vlaggen & (kFlagFinalLevyTariff | kFlagFinalLevyTable)) {
-      return BasisPoints(tables::kTaxRateBracket2In2003FinalLevy);
-    }
-    return BasisPoints(maand >= 4 ? tables::kTaxRateBracket2In2003FromApril
-                                  : tables::kTaxRateBracket2In2003BeforeApril);
+  if (schijf == 2 && jaar == 2003 && (vlaggen & (kFlagFinalLevyTariff | kFlagFinalLevyTable))) {
+    return BasisPoints(tables::kTaxRateBracket2In2003FinalLevy);
   }
-  return BasisPoints(tables::kTaxRate.At(jaar)[static_cast<std::size_t>(schijf - 1)]);
+  const auto& rates = tables::InForce(tables::kTaxRate, tables::kTaxRateChanges, jaar, maand);
+  return BasisPoints(rates[static_cast<std::size_t>(schijf - 1)]);
 }
 
 }  // namespace

@@ -17,16 +17,11 @@ constexpr int kFirstYearOfYearObjectCredit = 2009;
 int64_t Euros(int euros) { return int64_t{euros} * Currency::kScale; }
 
 int64_t GeneralCredit(int jaar, int maand, int herleiding, bool speciaal2003, int leeftijd) {
-  int amount = tables::kGeneralCredit.At(jaar);
+  int amount = tables::InForce(tables::kGeneralCredit, tables::kGeneralCreditChanges, jaar, maand);
   int vlaggen = 0;
-  if (jaar == 2004 && maand >= 4) amount = tables::kGeneralCredit2004FromApril;
-  if (jaar == 2003 && maand >= 4) {
-    if (speciaal2003) {
-      amount = tables::kGeneralCredit2003FromAprilFinalLevy;
-      vlaggen = kFlagFinalLevyTable;
-    } else {
-      amount = tables::kGeneralCredit2003FromApril;
-    }
+  if (jaar == 2003 && maand >= 4 && speciaal2003) {
+    amount = tables::kGeneralCredit2003FromAprilFinalLevy;
+    vlaggen = kFlagFinalLevyTable;
   }
   return ConvertAmount(jaar, maand, herleiding, true, vlaggen, Euros(amount), false, leeftijd);
 }
@@ -53,7 +48,7 @@ double LabourCreditUpTo2008(double rekenloon, Date einddatum, Date geboortedatum
   const int age = BepaalLeeftijd(einddatum, geboortedatum);
   const bool from_april_2003 = jaar == 2003 && maand >= 4;
   const tables::LabourCreditParameters& parameters =
-      from_april_2003 ? tables::kLabourCredit2003FromApril : tables::kLabourCredit.At(jaar);
+      tables::InForce(tables::kLabourCredit, tables::kLabourCreditChanges, jaar, maand);
 
   LabourCreditTerms terms = TermsOf(parameters);
   ApplyOlderWorkerRates(terms, parameters, LeeftijdEindVorigJaar(einddatum, geboortedatum), age);

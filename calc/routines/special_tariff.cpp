@@ -13,9 +13,7 @@ constexpr int kOlderAge = 65;
 
 int ZeroThreshold(int jaar, int maand, int tabelkleur, int leeftijd) {
   const tables::ZeroThresholds& set =
-      maand <= 3   ? tables::kZeroThresholdJanuaryToMarch.At(jaar)
-      : maand <= 6 ? tables::kZeroThresholdAprilToJune.At(jaar)
-                   : tables::kZeroThresholdJulyToDecember.At(jaar);
+      tables::InForce(tables::kZeroThreshold, tables::kZeroThresholdChanges, jaar, maand);
   const std::size_t column = (tabelkleur == kWhiteTable ? 0u : 2u) + (leeftijd >= kOlderAge ? 1u : 0u);
   return set[column];
 }

@@ -30,6 +30,27 @@ struct ByYear {
   }
 };
 
+// A figure that changed during a year: from the first day of `from_month` of
+// `year` on, until the next change or the end of the year.
+template <typename T>
+struct MidYearChange {
+  int year;
+  int from_month;
+  T value;
+};
+
+// The figure in force in `month` of `year`: the last of that year's changes
+// (listed in date order) that has begun by then, or else the year's own value.
+template <typename T, std::size_t N>
+constexpr const T& InForce(const ByYear<T>& yearly, const std::array<MidYearChange<T>, N>& changes, int year,
+                           int month) {
+  const T* value = &yearly.At(year);
+  for (const MidYearChange<T>& change : changes) {
+    if (change.year == year && change.from_month <= month) value = &change.value;
+  }
+  return *value;
+}
+
 // ---------------------------------------------------------------------------
 // Wage tax and national insurance premiums (percent).
 
@@ -47,10 +68,11 @@ inline constexpr ByYear<std::array<double, 4>> kTaxRate{{{
     {1.95, 10.8, 42, 52},   // 2012
 }}};
 
-// 2003 bracket 2 tax percentage: before April, from April, and for the
-// final levies (special tariff and final-levy table) all year.
-inline constexpr double kTaxRateBracket2In2003BeforeApril = 6.75;
-inline constexpr double kTaxRateBracket2In2003FromApril = 7.35;
+// Bracket 2 rose in April 2003; the final levies (special tariff and
+// final-levy table) used their own bracket 2 percentage all that year.
+inline constexpr std::array<MidYearChange<std::array<double, 4>>, 1> kTaxRateChanges{{
+    {2003, 4, {1.7, 7.35, 42, 52}},
+}};
 inline constexpr double kTaxRateBracket2In2003FinalLevy = 7.2;
 
 // Old-age premium (AOW).                    2003  2004  2005  2006  2007  2008  2009  2010  2011  2012
@@ -62,15 +84,8 @@ inline constexpr ByYear<double> kMedicalRate{{12.05, 13.25, 13.45, 12.55, 12.0, 
 
 // The medical premium changed in July 2003 and July 2004; the final-levy
 // table used a lower rate for those half-years.
-struct MedicalRateFromJuly {
-  int year;
-  double rate;
-  double final_levy_rate;
-};
-inline constexpr std::array<MedicalRateFromJuly, 2> kMedicalRateFromJuly{{
-    {2003, 12.55, 12.3},
-    {2004, 13.55, 13.4},
-}};
+inline constexpr std::array<MidYearChange<double>, 2> kMedicalRateChanges{{{2003, 7, 12.55}, {2004, 7, 13.55}}};
+inline constexpr std::array<MidYearChange<double>, 2> kMedicalRateChangesFinalLevy{{{2003, 7, 12.3}, {2004, 7, 13.4}}};
 
 // Old-age premium stops at this age.
 inline constexpr int kOldAgePremiumEndAge = 65;
@@ -108,10 +123,9 @@ inline constexpr ByYear<int> kElderlyCreditIncomeLimit{{29593, 30304, 30729, 312
 inline constexpr ByYear<int> kYoungDisabledCredit{{518, 531, 639, 645, 656, 666, 678, 691, 696, 708}};
 
 // The general credit changed from April in 2003 and 2004; the final-levy
-// table of 2003 used its own amount.
-inline constexpr int kGeneralCredit2003FromApril = 1769;
+// table of 2003 used its own amount from April.
+inline constexpr std::array<MidYearChange<int>, 2> kGeneralCreditChanges{{{2003, 4, 1769}, {2004, 4, 1825}}};
 inline constexpr int kGeneralCredit2003FromAprilFinalLevy = 1766;
-inline constexpr int kGeneralCredit2004FromApril = 1825;
 
 // Labour credit (arbeidskorting). Rates are fractions with five decimals,
 // amounts whole euros; the phase-out (start, rate, maximum) exists from 2009.
@@ -140,9 +154,10 @@ inline constexpr ByYear<LabourCreditParameters> kLabourCredit{{{
     {0.01854, 0.13125, 8526, 158, 1574, 0.15572, 0.18001, 0.20429, 1838, 2100, 2362, 40857, 0.0135, 77},  // 2011
     {0.01872, 0.13306, 8606, 161, 1611, 0.13306, 0.13306, 0.13306, 1611, 1611, 1611, 41832, 0.0135, 78},  // 2012
 }}};
-// 2003 from April.
-inline constexpr LabourCreditParameters kLabourCredit2003FromApril{
-    0.01863, 0.11556, 7408, 138, 1103, 0.14796, 0.18036, 0.21168, 1338, 1573, 1808, 0, 0, 0};
+// The maxima fell in April 2003.
+inline constexpr std::array<MidYearChange<LabourCreditParameters>, 1> kLabourCreditChanges{{
+    {2003, 4, {0.01863, 0.11556, 7408, 138, 1103, 0.14796, 0.18036, 0.21168, 1338, 1573, 1808, 0, 0, 0}},
+}};
 // 2003 maximum for people aged 65 or older: April to June, and from July.
 inline constexpr int kLabourCreditMax2003Aged65AprilToJune = 826;
 inline constexpr int kLabourCreditMax2003Aged65FromJuly = 841;
@@ -165,10 +180,10 @@ inline constexpr ByYear<int> kFinalLevyIncomeLimit{{29994, 30534, 30789, 0, 0, 0
 inline constexpr ByYear<double> kFinalLevyExtraFactor{{0.0914, 0.0861, 0.0885, 0, 0, 0, 0, 0, 0, 0}};
 
 // Yearly wage below which the special tariff is 0 %: white table under 65,
-// white 65 or older, green under 65, green 65 or older. Three sets by the
-// month of the period end; they differ only in 2003 and 2004.
+// white 65 or older, green under 65, green 65 or older. They changed in
+// April and July of 2003 and 2004.
 using ZeroThresholds = std::array<int, 4>;
-inline constexpr ByYear<ZeroThresholds> kZeroThresholdJanuaryToMarch{{{
+inline constexpr ByYear<ZeroThresholds> kZeroThreshold{{{
     {5636, 8078, 5341, 7654},   // 2003
     {5774, 8628, 5471, 8175},   // 2004
     {5806, 8718, 5506, 8267},   // 2005
@@ -180,30 +195,12 @@ inline constexpr ByYear<ZeroThresholds> kZeroThresholdJanuaryToMarch{{{
     {6352, 14353, 6022, 10921}, // 2011
     {6482, 13039, 6142, 11158}, // 2012
 }}};
-inline constexpr ByYear<ZeroThresholds> kZeroThresholdAprilToJune{{{
-    {5675, 8120, 5377, 7694},   // 2003
-    {5767, 8621, 5465, 8168},   // 2004
-    {5806, 8718, 5506, 8267},   // 2005
-    {6151, 9180, 5828, 8136},   // 2006
-    {6411, 9818, 6072, 8489},   // 2007
-    {6514, 11361, 6173, 9274},  // 2008
-    {6319, 13229, 5992, 10231}, // 2009
-    {6266, 13134, 5941, 10348}, // 2010
-    {6352, 14353, 6022, 10921}, // 2011
-    {6482, 13039, 6142, 11158}, // 2012
-}}};
-inline constexpr ByYear<ZeroThresholds> kZeroThresholdJulyToDecember{{{
-    {5585, 7947, 5297, 7536},   // 2003
-    {5713, 8513, 5416, 8070},   // 2004
-    {5806, 8718, 5506, 8267},   // 2005
-    {6151, 9180, 5828, 8136},   // 2006
-    {6411, 9818, 6072, 8489},   // 2007
-    {6514, 11361, 6173, 9274},  // 2008
-    {6319, 13229, 5992, 10231}, // 2009
-    {6266, 13134, 5941, 10348}, // 2010
-    {6352, 14353, 6022, 10921}, // 2011
-    {6482, 13039, 6142, 11158}, // 2012
-}}};
+inline constexpr std::array<MidYearChange<ZeroThresholds>, 4> kZeroThresholdChanges{{
+    {2003, 4, {5675, 8120, 5377, 7694}},
+    {2003, 7, {5585, 7947, 5297, 7536}},
+    {2004, 4, {5767, 8621, 5465, 8168}},
+    {2004, 7, {5713, 8513, 5416, 8070}},
+}};
 // The 2003 final-levy threshold: before July, and from July.
 inline constexpr int kFinalLevyThreshold2003BeforeJuly = 5368;
 inline constexpr int kFinalLevyThreshold2003FromJuly = 5288;

@@ -32,9 +32,8 @@ TEST(YearlyTables, EveryYearFrom2003To2012IsComplete) {
     }
     EXPECT_GT(kMinimumWageJanuaryToJune.At(year), 1000);
     EXPECT_GE(kMinimumWageJulyToDecember.At(year), kMinimumWageJanuaryToJune.At(year));
-    for (const auto* set : {&kZeroThresholdJanuaryToMarch, &kZeroThresholdAprilToJune,
-                            &kZeroThresholdJulyToDecember}) {
-      for (int threshold : set->At(year)) EXPECT_GT(threshold, 0);
+    for (int month = 1; month <= 12; ++month) {
+      for (int threshold : InForce(kZeroThreshold, kZeroThresholdChanges, year, month)) EXPECT_GT(threshold, 0);
     }
     // Final levies up to 2005 only.
     EXPECT_EQ(kFinalLevyIncomeLimit.At(year) > 0, year <= 2005);
