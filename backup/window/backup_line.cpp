@@ -39,11 +39,11 @@ QString DutchSize(int64_t bytes) {
          QLatin1String(kUnits[unit]);
 }
 
-BackupLine::BackupLine(const std::string& folder, const std::string& name, LineColour colour, int file_name_role) {
+BackupLine::BackupLine(const std::string& folder, const std::string& name, LineColour colour) {
   const QByteArray raw_name = QByteArray::fromStdString(name);
   setText(kNameColumn, QString::fromUtf8(raw_name));
   setToolTip(kNameColumn, text(kNameColumn));
-  setData(kNameColumn, file_name_role, raw_name);
+  setData(kNameColumn, kLineFileNameRole, raw_name);
   setData(kNameColumn, kLineColourRole, static_cast<int>(colour));
 
   const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(folder)) + QLatin1Char('/') +

@@ -18,6 +18,9 @@ enum BackupColumn { kNameColumn = 0, kDateColumn = 1, kSizeColumn = 2, kColumnCo
 // Headings of the columns.
 QString ColumnHeading(BackupColumn column);
 
+// The data role of the name column that holds the file name as found on disk
+// (its bytes need not be UTF-8); the commands take the selected line's.
+inline constexpr int kLineFileNameRole = Qt::UserRole + 2;
 // The data role that holds the value a column sorts by (a 64-bit number; -1
 // when the file could not be read, which sorts first).
 inline constexpr int kSortKeyRole = Qt::UserRole + 3;
@@ -29,10 +32,9 @@ QString DutchSize(int64_t bytes);
 
 class BackupLine : public QTreeWidgetItem {
  public:
-  // The line of the backup file `name` in `folder` (names as found on disk,
-  // their bytes need not be UTF-8); date and size stay empty when the file
-  // cannot be read.
-  BackupLine(const std::string& folder, const std::string& name, LineColour colour, int file_name_role);
+  // The line of the backup file `name` in `folder` (names as found on disk);
+  // date and size stay empty when the file cannot be read.
+  BackupLine(const std::string& folder, const std::string& name, LineColour colour);
 
   // Date and size by their values; the name by its text.
   bool operator<(const QTreeWidgetItem& other) const override;

@@ -27,7 +27,6 @@
 
 #include "backup/core/texts.h"
 #include "backup/window/backup_dialogs.h"
-#include "backup/window/backup_line.h"
 #include "backup/window/backup_line_delegate.h"
 #include "platform/clock/clock.h"
 #include "platform/resources/resource_file.h"
@@ -501,7 +500,7 @@ void TForm1::ButLijstvernieuwenClick() {
 }
 
 void TForm1::AddBackupLine(const std::string& name) {
-  list_box_->addTopLevelItem(new BackupLine(tool_.Backuppath(), name, tool_.ColourOf(name), kFileNameRole));
+  list_box_->addTopLevelItem(new BackupLine(tool_.Backuppath(), name, tool_.ColourOf(name)));
 }
 
 void TForm1::RunCommand(const std::function<void(Interaction&)>& command) {

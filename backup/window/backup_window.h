@@ -14,6 +14,7 @@
 #include "backup/core/backup_list.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/interaction.h"
+#include "backup/window/backup_line.h"
 #include "backup/window/backup_job.h"
 #include "platform/crashreport/crash_dispatch.h"
 
@@ -50,9 +51,8 @@ class TForm1 : public QMainWindow, public Interaction {
 
   BackupTool& tool() { return tool_; }
 
-  // The data of a list line that holds its file name as found on disk (its
-  // bytes need not be UTF-8); the commands take the selected line's.
-  static constexpr int kFileNameRole = Qt::UserRole + 2;
+  // The data of a list line that holds its file name as found on disk.
+  static constexpr int kFileNameRole = kLineFileNameRole;
 
   // The controls, for whoever drives the window.
   QToolBar* toolBar() const { return tool_bar_; }
