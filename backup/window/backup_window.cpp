@@ -5,9 +5,9 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -331,8 +331,15 @@ void TForm1::CreateControls() {
   QHeaderView* header = list_box_->header();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
-  header->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
+  // Date and size have texts of about one width: the columns take it from
+  // the start, not from each line the search adds (the user may still drag).
+  const QFontMetrics metrics(list_box_->font());
+  const std::pair<BackupColumn, QString> widest[] = {{kDateColumn, QStringLiteral("00-00-0000 00:00")},
+                                                     {kSizeColumn, QStringLiteral("999 bytes")}};
+  for (const auto& [section, text] : widest) {
+    header->setSectionResizeMode(section, QHeaderView::Interactive);
+    header->resizeSection(section, std::max(header->sectionSizeHint(section), metrics.horizontalAdvance(text) + 12));
+  }
   list_box_->setSortingEnabled(true);
   list_box_->sortByColumn(kNameColumn, Qt::AscendingOrder);
   column->addWidget(list_box_, 1);
