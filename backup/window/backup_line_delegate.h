@@ -1,7 +1,10 @@
 #pragma once
-// The owner-drawn lines of the list of backups: each line's text in the
-// colour of its archive (red, olive or lime), 2 pixels from the left edge,
-// top aligned, on a line of fixed height.
+// The owner-drawn lines of the list of backups: each line's name in the colour
+// of its archive (red, olive or lime), its date and size in the text colour,
+// 2 pixels from the left edge, top aligned, on a line of fixed height. A
+// selected line is filled with its own colour and its text drawn in black or
+// white, whichever stands out more, so that the selection neither hides the
+// colour nor makes the text unreadable.
 
 #include <QColor>
 #include <QStyledItemDelegate>
@@ -14,6 +17,12 @@ namespace tavinor::backup {
 inline constexpr int kLineColourRole = Qt::UserRole + 1;
 
 QColor QtColour(LineColour colour);
+
+// The contrast ratio of two colours as the accessibility guidelines define
+// it: from 1 (the same) to 21 (black on white); 4.5 reads well.
+double ContrastRatio(const QColor& one, const QColor& other);
+// The text colour of a selected line of this colour.
+QColor SelectedTextColour(LineColour colour);
 
 class BackupLineDelegate : public QStyledItemDelegate {
  public:

@@ -5,17 +5,20 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -56,12 +59,35 @@ QLabel* Heading(const char* text, QWidget* parent) {
   return label;
 }
 
-// "dd/mm/yy hh:mm:ss", as the status bar's clock shows it.
+// "13-12-2026 18:40:28": the status bar's clock, the date in Dutch notation.
 QString DateTimeText(const clock::LocalTime& now) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", now.day, now.month, now.year % 100,
-                now.hour, now.minute, now.second);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", now.day, now.month, now.year, now.hour,
+                now.minute, now.second);
   return QString::fromLatin1(text);
+}
+
+// The colours of the list in the order of their meaning, this payroll's first.
+constexpr LineColour kLegendOrder[] = {LineColour::Lime, LineColour::Olive, LineColour::Red};
+
+// One colour of the legend: a square of the colour and what it means.
+void AddLegendEntry(QHBoxLayout* row, LineColour colour, QWidget* parent) {
+  const int side = parent->fontMetrics().ascent();
+  QPixmap square(side, side);
+  square.fill(QtColour(colour));
+  QPainter frame(&square);
+  frame.setPen(QtColour(colour).darker(160));
+  frame.drawRect(0, 0, side - 1, side - 1);
+  frame.end();
+  auto* swatch = new QLabel(parent);
+  swatch->setObjectName(QStringLiteral("LegendSwatch_") + QLatin1String(ColourName(colour)));
+  swatch->setPixmap(square);
+  auto* meaning = new QLabel(QString::fromUtf8(ColourMeaning(colour)), parent);
+  meaning->setObjectName(QStringLiteral("LegendText_") + QLatin1String(ColourName(colour)));
+  if (row->count() > 0) row->addSpacing(8);
+  row->addWidget(swatch);
+  row->addSpacing(3);
+  row->addWidget(meaning);
 }
 
 // While it lives, mouse and keyboard input reach only one widget.
@@ -286,13 +312,46 @@ void TForm1::CreateControls() {
   column->addWidget(folder_label_);
   column->addSpacing(4);
   column->addWidget(Heading("Lijst met gemaakte backups:", central));
-  list_box_ = new QListWidget(central);
+  list_box_ = new QTreeWidget(central);
   list_box_->setObjectName(QStringLiteral("ListBox1"));
+  list_box_->setColumnCount(kColumnCount);
+  QStringList headings;
+  for (int c = 0; c < kColumnCount; ++c) headings << ColumnHeading(static_cast<BackupColumn>(c));
+  list_box_->setHeaderLabels(headings);
+  list_box_->headerItem()->setTextAlignment(kSizeColumn, Qt::AlignRight | Qt::AlignVCenter);
+  list_box_->setRootIsDecorated(false);
+  list_box_->setIndentation(0);
+  // The lines draw their own focus: the style's would tint the line's colour.
+  list_box_->setAllColumnsShowFocus(false);
   list_box_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_box_->setUniformItemSizes(true);
+  list_box_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_box_->setUniformRowHeights(true);
   list_box_->setItemDelegate(new BackupLineDelegate(kLineHeight, list_box_));
   list_box_->setContextMenuPolicy(Qt::CustomContextMenu);
+  QHeaderView* header = list_box_->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+  // Date and size have texts of about one width: the columns take it from
+  // the start, not from each line the search adds (the user may still drag).
+  const QFontMetrics metrics(list_box_->font());
+  const std::pair<BackupColumn, QString> widest[] = {{kDateColumn, QStringLiteral("00-00-0000 00:00")},
+                                                     {kSizeColumn, QStringLiteral("999 bytes")}};
+  for (const auto& [section, text] : widest) {
+    header->setSectionResizeMode(section, QHeaderView::Interactive);
+    header->resizeSection(section, std::max(header->sectionSizeHint(section), metrics.horizontalAdvance(text) + 12));
+  }
+  list_box_->setSortingEnabled(true);
+  list_box_->sortByColumn(kNameColumn, Qt::AscendingOrder);
   column->addWidget(list_box_, 1);
+
+  legend_ = new QWidget(central);
+  legend_->setObjectName(QStringLiteral("Legend"));
+  auto* legend_row = new QHBoxLayout(legend_);
+  legend_row->setContentsMargins(0, 0, 0, 0);
+  legend_row->setSpacing(0);
+  for (LineColour colour : kLegendOrder) AddLegendEntry(legend_row, colour, legend_);
+  legend_row->addStretch(1);
+  column->addWidget(legend_);
   top->addLayout(column, 1);
   outer->addLayout(top, 1);
 
@@ -327,7 +386,7 @@ void TForm1::CreateControls() {
   outer->addLayout(transfer_row);
   setCentralWidget(central);
 
-  connect(list_box_, &QListWidget::itemSelectionChanged, this, [this] {
+  connect(list_box_, &QTreeWidget::itemSelectionChanged, this, [this] {
     if (!refreshing_) ListBox1Click();
   });
   connect(list_box_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -344,7 +403,7 @@ void TForm1::CreateStatusBar() {
   date_time_ = new QLabel(bar);
   date_time_->setObjectName(QStringLiteral("LMDDateTime"));
   date_time_->setAlignment(Qt::AlignCenter);
-  date_time_->setMinimumWidth(date_time_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00 00:00:00")) + 16);
+  date_time_->setMinimumWidth(date_time_->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000 00:00:00")) + 16);
   date_time_->setText(DateTimeText(clock::NowLocal()));
   bar->addPermanentWidget(date_time_);
   auto* ticks = new QTimer(this);
@@ -396,9 +455,9 @@ void TForm1::FormClose() {
 }
 
 std::optional<std::string> TForm1::SelectedBackup() const {
-  const QList<QListWidgetItem*> selected = list_box_->selectedItems();
+  const QList<QTreeWidgetItem*> selected = list_box_->selectedItems();
   if (selected.isEmpty()) return std::nullopt;
-  return selected.constFirst()->data(kFileNameRole).toByteArray().toStdString();
+  return selected.constFirst()->data(kNameColumn, kFileNameRole).toByteArray().toStdString();
 }
 
 void TForm1::ListBox1Click() {
@@ -448,10 +507,7 @@ void TForm1::ButLijstvernieuwenClick() {
 }
 
 void TForm1::AddBackupLine(const std::string& name) {
-  auto* item = new QListWidgetItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-  item->setData(kFileNameRole, QByteArray::fromStdString(name));
-  item->setData(kLineColourRole, static_cast<int>(tool_.ColourOf(name)));
-  list_box_->addItem(item);
+  list_box_->addTopLevelItem(new BackupLine(tool_.Backuppath(), name, tool_.ColourOf(name)));
 }
 
 void TForm1::RunCommand(const std::function<void(Interaction&)>& command) {

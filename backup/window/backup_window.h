@@ -1,7 +1,8 @@
 #pragma once
 // The backup tool's main window: tool bar, picture, the backup folder, the
-// coloured list of backups with its pop-up menu, the zip and transfer
-// progress bars and the status bar. Every command goes to the BackupTool;
+// coloured list of backups (name, date, size) with the legend of its colours
+// and its pop-up menu, the zip and transfer progress bars and the status bar
+// with today's date. Every command goes to the BackupTool;
 // the window answers the tool's questions with its message boxes, dialogs and
 // controls, and keeps the commands enabled as the selection in the list says.
 
@@ -13,12 +14,13 @@
 #include "backup/core/backup_list.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/interaction.h"
+#include "backup/window/backup_line.h"
 #include "backup/window/backup_job.h"
 #include "platform/crashreport/crash_dispatch.h"
 
 class QAction;
 class QLabel;
-class QListWidget;
+class QTreeWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -49,14 +51,16 @@ class TForm1 : public QMainWindow, public Interaction {
 
   BackupTool& tool() { return tool_; }
 
-  // The data of a list line that holds its file name as found on disk (its
-  // bytes need not be UTF-8); the commands take the selected line's.
-  static constexpr int kFileNameRole = Qt::UserRole + 2;
+  // The data of a list line that holds its file name as found on disk.
+  static constexpr int kFileNameRole = kLineFileNameRole;
 
   // The controls, for whoever drives the window.
   QToolBar* toolBar() const { return tool_bar_; }
   QLabel* folderLabel() const { return folder_label_; }
-  QListWidget* listBox() const { return list_box_; }
+  // The list of backups: name, date and size, sorted by a click on a heading.
+  QTreeWidget* listBox() const { return list_box_; }
+  // What each colour of the list means, in words, below the list.
+  QWidget* legend() const { return legend_; }
   QMenu* popupMenu() const { return popup_menu_; }
   QProgressBar* zipMeter() const { return zip_meter_; }
   QProgressBar* transferBar() const { return transfer_bar_; }
@@ -164,7 +168,8 @@ class TForm1 : public QMainWindow, public Interaction {
 
   QToolBar* tool_bar_ = nullptr;
   QLabel* folder_label_ = nullptr;
-  QListWidget* list_box_ = nullptr;
+  QTreeWidget* list_box_ = nullptr;
+  QWidget* legend_ = nullptr;
   QMenu* popup_menu_ = nullptr;
   QProgressBar* zip_meter_ = nullptr;
   QProgressBar* transfer_bar_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <random>
@@ -61,6 +62,13 @@ int RunCommand(const std::string& command, std::string* output) {
 }
 
 std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day;
+  tm.tm_hour = hour, tm.tm_min = minute, tm.tm_sec = second, tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
 
 void SetTime(const fs::path& file, long seconds) {
   fs::last_write_time(file, fs::file_time_type::clock::from_sys(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -72,6 +73,8 @@ std::string ZipBytes(const std::vector<std::string>& entries);
 // Runs a command through the shell; its exit status and standard output.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 std::string Quote(const fs::path& path);
+// A moment of the local calendar.
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second);
 // Sets a file's modification time to `seconds` since the epoch.
 void SetTime(const fs::path& file, long seconds);
 

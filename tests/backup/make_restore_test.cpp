@@ -16,13 +16,6 @@
 namespace tavinor::backup::testing {
 namespace {
 
-clock::TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900, tm.tm_mon = month - 1, tm.tm_mday = day;
-  tm.tm_hour = hour, tm.tm_min = minute, tm.tm_sec = second, tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
-
 std::vector<std::string> EntryNames(const fs::path& archive) {
   std::string out;
   EXPECT_EQ(RunCommand("zipinfo -1 " + Quote(archive), &out), 0);

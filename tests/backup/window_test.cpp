@@ -1,7 +1,8 @@
 // The backup tool's window under the offscreen platform: start-up with and
 // without the payroll program, the layout, the enabling rules, commands from
-// the menu with their dialogs answered here, the coloured lines, help and the
-// web items, the hidden Spanning item, and a picture for review.
+// the menu with their dialogs answered here, the coloured lines with their
+// legend, columns and selection, the status bar's date, help and the web
+// items, the hidden Spanning item, and a picture for review.
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +14,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -33,9 +36,11 @@
 
 #include "backup/core/texts.h"
 #include "backup/core/zip_archive.h"
+#include "backup/window/backup_line.h"
 #include "backup/window/backup_line_delegate.h"
 #include "backup/window/backup_window.h"
 #include "backup_fixture.h"
+#include "platform/clock/clock.h"
 #include "platform/remoting/helpdesk_store.h"
 #include "platform/remoting/loopback_server.h"
 #include "platform/remoting/misbehaving_answers.h"
@@ -166,13 +171,14 @@ class backup_Window : public BackupFixture {
 
   static QStringList Lines(const TForm1& window) {
     QStringList lines;
-    for (int i = 0; i < window.listBox()->count(); ++i) lines << window.listBox()->item(i)->text();
+    for (int i = 0; i < window.listBox()->topLevelItemCount(); ++i) lines << Line(window, i)->text(kNameColumn);
     return lines;
   }
+  static QTreeWidgetItem* Line(const TForm1& window, int row) { return window.listBox()->topLevelItem(row); }
 
   static void ClickLine(TForm1& window, int row) {
-    QListWidget* list = window.listBox();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QTreeWidget* list = window.listBox();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(Line(window, row)).center());
   }
 
   // The states of the commands that follow the selection: the tool bar's
@@ -317,7 +323,7 @@ TEST_F(backup_Window, LayoutCaptionsHintsAndShortcutsAsDesigned) {
   ASSERT_EQ(panels.size(), 3);
   EXPECT_EQ(panels[0], QStringLiteral("Backups"));
   EXPECT_EQ(panels[1], QString());
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")).match(panels[2]).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(panels[2]).hasMatch())
       << panels[2].toStdString();
   EXPECT_EQ(window->dateTimeDisplay()->alignment(), Qt::AlignCenter);
 }
@@ -384,7 +390,7 @@ TEST_F(backup_Window, BackupMadeFromTheMenuWithTheSaveDialog) {
 
   WaitForList(*window);
   ASSERT_EQ(Lines(*window), QStringList{QStringLiteral("maandbackup.zip")});
-  EXPECT_EQ(window->listBox()->item(0)->data(kLineColourRole).toInt(), static_cast<int>(LineColour::Lime));
+  EXPECT_EQ(Line(*window, 0)->data(kNameColumn, kLineColourRole).toInt(), static_cast<int>(LineColour::Lime));
 
   // Cancelling the dialog makes nothing and says nothing.
   messages_.Clear();
@@ -440,23 +446,26 @@ std::map<LineColour, int> PixelsNear(const QImage& image, const QRect& rect) {
   return counts;
 }
 
+// A backup of each colour, in the order of their names.
+struct ColourCase {
+  const char* name;
+  std::vector<std::string> entries;
+  std::string comment;
+  LineColour colour;
+};
+const std::vector<ColourCase> kColourCases = {
+    {"1 deze administratie.zip", {"afdel_functie.dbf", "DATABASE.INI"}, "Backup gemaakt op\r\ntavinor", LineColour::Lime},
+    {"2 ander programma.zip", {"afdel_functie.dbf", "DATABASE.INI"}, "Backup gemaakt op\r\nloonpakket", LineColour::Olive},
+    {"3 zonder database.zip", {"afdel_functie.dbf"}, "Backup gemaakt op\r\ntavinor", LineColour::Red},
+};
+
 TEST_F(backup_Window, LinesAreColouredByTheirArchivesAndThePictureIsSaved) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> entries;
-    std::string comment;
-    LineColour colour;
-  };
-  const std::vector<Case> cases = {
-      {"1 deze administratie.zip", {"afdel_functie.dbf", "DATABASE.INI"}, "Backup gemaakt op\r\ntavinor", LineColour::Lime},
-      {"2 ander programma.zip", {"afdel_functie.dbf", "DATABASE.INI"}, "Backup gemaakt op\r\nloonpakket", LineColour::Olive},
-      {"3 zonder database.zip", {"afdel_functie.dbf"}, "Backup gemaakt op\r\ntavinor", LineColour::Red},
-  };
-  for (const Case& c : cases) WriteArchive(backups_ / c.name, c.entries, c.comment);
+  const std::vector<ColourCase>& cases = kColourCases;
+  for (const ColourCase& c : cases) WriteArchive(backups_ / c.name, c.entries, c.comment);
   WriteFile(backups_ / "4 kapot.zip", "geen zip");
   RememberBackupFolder();
   auto window = OpenWindow();
-  ASSERT_EQ(window->listBox()->count(), 4);
+  ASSERT_EQ(window->listBox()->topLevelItemCount(), 4);
 
   // The list lays out new lines on a zero timer, which the wait for the
   // search may not have run yet; a grab before it shows no lines.
@@ -464,9 +473,9 @@ TEST_F(backup_Window, LinesAreColouredByTheirArchivesAndThePictureIsSaved) {
   const QImage image = window->listBox()->viewport()->grab().toImage();
   for (int row = 0; row < 4; ++row) {
     const LineColour expected = row < 3 ? cases[static_cast<size_t>(row)].colour : LineColour::Red;
-    SCOPED_TRACE(window->listBox()->item(row)->text().toStdString());
-    EXPECT_EQ(window->listBox()->item(row)->data(kLineColourRole).toInt(), static_cast<int>(expected));
-    const QRect line = window->listBox()->visualItemRect(window->listBox()->item(row));
+    SCOPED_TRACE(Line(*window, row)->text(kNameColumn).toStdString());
+    EXPECT_EQ(Line(*window, row)->data(kNameColumn, kLineColourRole).toInt(), static_cast<int>(expected));
+    const QRect line = window->listBox()->visualItemRect(Line(*window, row));
     EXPECT_EQ(line.height(), kLineHeight);
     const std::map<LineColour, int> near = PixelsNear(image, line);
     for (LineColour colour : {LineColour::Red, LineColour::Olive, LineColour::Lime}) {
@@ -483,6 +492,193 @@ TEST_F(backup_Window, LinesAreColouredByTheirArchivesAndThePictureIsSaved) {
   const QString picture = QDir::current().filePath(QStringLiteral("tavinorbackup-window.png"));
   EXPECT_TRUE(window->grab().save(picture));
   std::printf("window picture: %s\n", qPrintable(picture));
+}
+
+// The cells of a line in the grabbed viewport, one per column.
+std::vector<QRect> Cells(const QTreeWidget& list, const QTreeWidgetItem* line) {
+  const QRect row = list.visualItemRect(line);
+  std::vector<QRect> cells;
+  for (int column = 0; column < kColumnCount; ++column) {
+    cells.emplace_back(list.header()->sectionViewportPosition(column), row.top(),
+                       list.header()->sectionSize(column), row.height());
+  }
+  return cells;
+}
+
+// The colour most pixels of the area have, and the pixel that stands out
+// most against it (the darkest or lightest of the text).
+std::pair<QColor, QColor> BackgroundAndInk(const QImage& image, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+  }
+  const QColor background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                            })->first;
+  QColor ink = background;
+  for (const auto& [pixel, count] : counts) {
+    if (ContrastRatio(QColor(pixel), background) > ContrastRatio(ink, background)) ink = QColor(pixel);
+  }
+  return {background, ink};
+}
+
+TEST(backup_LineLook, ContrastRatiosOfTheListColours) {
+  struct Case {
+    QColor one, other;
+    double ratio;
+  };
+  const std::vector<Case> cases = {
+      {Qt::black, Qt::white, 21.0},
+      {Qt::white, Qt::white, 1.0},
+      {QtColour(LineColour::Red), Qt::white, 4.00},
+      {QtColour(LineColour::Olive), Qt::white, 4.20},
+      {QtColour(LineColour::Lime), Qt::white, 1.37},
+      {Qt::black, QtColour(LineColour::Red), 5.25},
+      {Qt::black, QtColour(LineColour::Olive), 5.01},
+      {Qt::black, QtColour(LineColour::Lime), 15.30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.one.name().toStdString() + " on " + c.other.name().toStdString());
+    EXPECT_NEAR(ContrastRatio(c.one, c.other), c.ratio, 0.01);
+    EXPECT_NEAR(ContrastRatio(c.other, c.one), c.ratio, 0.01);
+  }
+}
+
+TEST(backup_LineLook, SizesInDutchNotation) {
+  const std::vector<std::pair<int64_t, const char*>> cases = {
+      {0, "0 bytes"},          {999, "999 bytes"},         {1000, "1,0 kB"},
+      {1536, "1,5 kB"},        {999'949, "999,9 kB"},      {999'960, "1,0 MB"},  // rounds into the next unit
+      {1'536'000, "1,5 MB"},   {2'500'000'000, "2,5 GB"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(DutchSize(bytes), QString::fromUtf8(text)) << bytes;
+}
+
+TEST_F(backup_Window, ASelectedLineKeepsItsColourAndItsTextReadable) {
+  for (const ColourCase& c : kColourCases) WriteArchive(backups_ / c.name, c.entries, c.comment);
+  RememberBackupFolder();
+  auto window = OpenWindow();
+  QTreeWidget* list = window->listBox();
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(kColourCases.size()));
+  for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    const LineColour colour = kColourCases[static_cast<size_t>(row)].colour;
+    SCOPED_TRACE(ColourName(colour));
+    ClickLine(*window, row);
+    ASSERT_EQ(window->SelectedBackup(), kColourCases[static_cast<size_t>(row)].name);
+    const QImage image = list->viewport()->grab().toImage();
+    for (const QRect& cell : Cells(*list, Line(*window, row))) {
+      const auto [background, ink] = BackgroundAndInk(image, cell);
+      // The line is filled with its own colour, and its text reads well on it.
+      EXPECT_EQ(background, QtColour(colour)) << background.name().toStdString();
+      EXPECT_GE(ContrastRatio(ink, background), 4.5) << ink.name().toStdString() << " on " << background.name().toStdString();
+    }
+  }
+}
+
+TEST_F(backup_Window, TheLegendSaysWhatEachColourMeans) {
+  auto window = OpenWindow();
+  const std::vector<std::pair<LineColour, const char*>> cases = {
+      {LineColour::Lime, "deze administratie"},
+      {LineColour::Olive, "ander programma of jaar"},
+      {LineColour::Red, "geen backup van deze soort"},
+  };
+  const auto top = [&](QWidget* widget) { return widget->mapTo(window.get(), QPoint(0, 0)).y(); };
+  EXPECT_LT(top(window->listBox()), top(window->legend()));
+  EXPECT_LT(top(window->legend()), top(window->zipMeter()));
+  int right_of_previous = 0;
+  for (const auto& [colour, meaning] : cases) {
+    SCOPED_TRACE(meaning);
+    const QString name = QLatin1String(ColourName(colour));
+    auto* swatch = window->legend()->findChild<QLabel*>(QStringLiteral("LegendSwatch_") + name);
+    auto* text = window->legend()->findChild<QLabel*>(QStringLiteral("LegendText_") + name);
+    ASSERT_TRUE(swatch && text);
+    EXPECT_EQ(text->text(), QString::fromUtf8(meaning));
+    EXPECT_TRUE(text->isVisible());
+    // Shown whole, left to right in the order of the table, the square before its words.
+    EXPECT_GE(text->width(), text->sizeHint().width());
+    EXPECT_LE(text->mapTo(window.get(), QPoint(text->width(), 0)).x(), window->width());
+    const int swatch_left = swatch->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_GT(swatch_left, right_of_previous);
+    EXPECT_LT(swatch_left, text->mapTo(window.get(), QPoint(0, 0)).x());
+    right_of_previous = text->mapTo(window.get(), QPoint(text->width(), 0)).x();
+    const QImage square = swatch->grab().toImage();
+    EXPECT_EQ(square.pixelColor(square.rect().center()), QtColour(colour));
+  }
+}
+
+TEST_F(backup_Window, DateAndSizeColumnsInDutchSortByTheirValues) {
+  // Their texts sort otherwise than their values.
+  struct Case {
+    const char* file;
+    size_t bytes;
+    int year, month, day, hour, minute;
+    const char* line;
+    const char* date;
+    const char* size;
+  };
+  const std::vector<Case> cases = {
+      {"a.zip", 1'200'000, 2013, 1, 5, 9, 7, "a.zip", "05-01-2013 09:07", "1,2 MB"},
+      {"b.zip", 900, 2012, 6, 20, 18, 40, "b.zip", "20-06-2012 18:40", "900 bytes"},
+      {"c.zip", 15'000, 2011, 12, 10, 8, 0, "c.zip", "10-12-2011 08:00", "15,0 kB"},
+      {"d.zip", 2'000, 2012, 11, 1, 23, 59, "d.zip", "01-11-2012 23:59", "2,0 kB"},
+      // Listed without its ";", under a name no file has: no date, no size.
+      {"e;.zip", 10, 2012, 1, 1, 0, 0, "e.zip", "", ""},
+  };
+  for (const Case& c : cases) {
+    WriteFile(backups_ / c.file, std::string(c.bytes, 'x'));
+    SetTime(backups_ / c.file,
+            static_cast<long>(std::chrono::system_clock::to_time_t(LocalTime(c.year, c.month, c.day, c.hour, c.minute, 0))));
+  }
+  RememberBackupFolder();
+  auto window = OpenWindow();
+  QTreeWidget* list = window->listBox();
+  QStringList headings;
+  for (int column = 0; column < kColumnCount; ++column) headings << list->headerItem()->text(column);
+  EXPECT_EQ(headings, (QStringList{QStringLiteral("Backup"), QStringLiteral("Datum"), QStringLiteral("Grootte")}));
+
+  ASSERT_EQ(Lines(*window), (QStringList{QStringLiteral("a.zip"), QStringLiteral("b.zip"), QStringLiteral("c.zip"),
+                                         QStringLiteral("d.zip"), QStringLiteral("e.zip")}));
+  for (size_t row = 0; row < cases.size(); ++row) {
+    SCOPED_TRACE(cases[row].line);
+    EXPECT_EQ(Line(*window, static_cast<int>(row))->text(kDateColumn), QString::fromUtf8(cases[row].date));
+    EXPECT_EQ(Line(*window, static_cast<int>(row))->text(kSizeColumn), QString::fromUtf8(cases[row].size));
+  }
+
+  // A click on a heading sorts by that column, from small to large; a second
+  // click turns the order.
+  struct Click {
+    BackupColumn column;
+    Qt::SortOrder order;
+    const char* lines;
+  };
+  const std::vector<Click> clicks = {
+      {kSizeColumn, Qt::AscendingOrder, "ebdca"}, {kSizeColumn, Qt::DescendingOrder, "acdbe"},
+      {kDateColumn, Qt::AscendingOrder, "ecbda"},  {kDateColumn, Qt::DescendingOrder, "adbce"},
+      {kNameColumn, Qt::AscendingOrder, "abcde"},
+  };
+  QHeaderView* header = list->header();
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(ColumnHeading(click.column).toStdString() + " " + click.lines);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(click.column) + header->sectionSize(click.column) / 2,
+                             header->height() / 2));
+    EXPECT_EQ(header->sortIndicatorSection(), click.column);
+    EXPECT_EQ(header->sortIndicatorOrder(), click.order);
+    QString order;
+    for (const QString& line : Lines(*window)) order += line.front();
+    EXPECT_EQ(order, QString::fromLatin1(click.lines));
+  }
+}
+
+TEST_F(backup_Window, TheStatusBarShowsTodayInDutchNotation) {
+  clock::FixedNow today(LocalTime(2026, 12, 13, 18, 40, 28));
+  auto window = OpenWindow();
+  QLabel* display = window->dateTimeDisplay();
+  EXPECT_EQ(display->text(), QStringLiteral("13-12-2026 18:40:28"));
+  EXPECT_GE(display->width(), display->fontMetrics().horizontalAdvance(display->text()));
+  // The display follows the clock, a new day included.
+  clock::FixedNow next(LocalTime(2027, 1, 2, 0, 0, 1));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return display->text() == QStringLiteral("02-01-2027 00:00:01"); }, 3000))
+      << display->text().toStdString();
 }
 
 TEST_F(backup_Window, F1OpensTheHelpAtItsContextAndTheWebItemsTheirAddresses) {
@@ -536,9 +732,9 @@ TEST_F(backup_Window, ALineThatNamesAnotherFolderIsRefused) {
   RememberBackupFolder();
   auto window = OpenWindow();
   // The search lists bare names only; a line that says otherwise is refused all the same.
-  auto* line = new QListWidgetItem(QStringLiteral("../tavinor"));
-  line->setData(TForm1::kFileNameRole, QByteArray("../tavinor"));
-  window->listBox()->addItem(line);
+  auto* line = new QTreeWidgetItem(QStringList{QStringLiteral("../tavinor")});
+  line->setData(kNameColumn, TForm1::kFileNameRole, QByteArray("../tavinor"));
+  window->listBox()->addTopLevelItem(line);
   ClickLine(*window, 0);
   EXPECT_EQ(PopupStates(*window), std::vector<bool>(3, true));
   messages_.QueueAnswer(ui::Answer::Yes);
