@@ -28,7 +28,7 @@ PROGRAMS = {name: os.environ.get(variable, "") for name, variable in [
 COMMAND_LINES = {
     "kalvor": ["--help", "-h", "--version", "calc --help", "", "frobnicate", "--bogus", "--bogus=1 calc",
                "-x calc", "calc --bogus", "calc a.json b.json", "calc --jsonl=1", "calc --quiet=yes",
-               "--version=1", "--help stray", "calc missing.json", "calc --jsonl missing.json"],
+               "--version=1", "--help stray", "frobnicate --help", "frobnicate calc", "calc --bogus=1", "calc missing.json", "calc --jsonl missing.json"],
     "rovena": ["--help", "help", "--version", "build --help", "list --help", "", "frobnicate", "--bogus",
                "--db=x list", "list --bogus", "list stray", "list --db", "list --db=store", "list --db store",
                "list --json=1", "sent", "sent 1 2", "clear-periode 5", "clear --yes", "clear --db"],
@@ -42,10 +42,12 @@ COMMAND_LINES = {
                           "-x list", "list --json=x", "make --json", "restore", "restore a.zip b.zip", "list extra",
                           "--server", "list --server", "--yes", "--yes frobnicate", "--quiet=1 --program-dir=nowhere list",
                           "--program-dir=nowhere list", "--program-dir nowhere list", "list --program-dir=nowhere",
-                          "--version extra", "--help list"],
+                          "--version extra", "--help list", "list --help", "frobnicate --help", "frobnicate list",
+                          "make --json=1"],
     "tavinorbackup": ["--help", "-h", "--version", "--bogus", "-x", "stray", "--program-dir", "--program-dir=x stray",
                       "--program-dir x stray", "-platform offscreen --bogus", "-platform offscreen stray",
-                      "-platform offscreen --version", "--help=1"],
+                      "-platform offscreen --version", "--help=1", "-reverse --bogus", "-qwindowtitle --help stray",
+                      "-style=Fusion --version", "-style Fusion -x", "-foo"],
     "morvel": ["--help", "--version", "-x", "--program-dir=x", "stray", "-platform offscreen --version",
                "-platform offscreen --bogus", "--version=1"],
 }
