@@ -112,6 +112,33 @@ class Answers(unittest.TestCase):
                     self.assertEqual(answer(program, command_line, folder),
                                      recorded["%s %s" % (program, command_line)])
 
+    def test_a_window_program_answers_without_a_display(self):
+        # No display and no platform chosen: making the application would end
+        # the program in the toolkit's own abort, so the line is read before.
+        cases = [
+            ("tavinorbackup", "-platform xcb --bogus", 2, "tavinorbackup: onbekende optie --bogus"),
+            ("tavinorbackup", "-reverse stray", 2, "tavinorbackup: overbodig argument stray"),
+            ("tavinorbackup", "-qwindowtitle --help --program-dir", 2,
+             "tavinorbackup: optie --program-dir mist haar waarde"),
+            ("tavinorbackup", "-style=Fusion --version", 0, "tavinorbackup @VERSION@"),
+            ("morvel", "-platform wayland -x", 2, "morvel: onbekende optie -x"),
+            ("morvel", "-display :99 --help", 0, "gebruik: morvel [opties]"),
+        ]
+        folder = tempfile.mkdtemp(prefix="answers-")
+        self.addCleanup(shutil.rmtree, folder)
+        for program, command_line, status, first_line in cases:
+            if not PROGRAMS[program]:
+                continue
+            with self.subTest(program=program, command_line=command_line):
+                env = environment(folder)
+                del env["QT_QPA_PLATFORM"]
+                run = subprocess.run([PROGRAMS[program]] + shlex.split(command_line), env=env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+                said = (run.stderr if status else run.stdout).replace(VERSION, "@VERSION@")
+                self.assertEqual((run.returncode, said.split("\n")[0]), (status, first_line), run.stderr)
+                if status:
+                    self.assertEqual(said, "%s\nTry '%s --help'.\n" % (first_line, program))
+
 
 if __name__ == "__main__":
     if sys.argv[1:] == ["--record"]:
