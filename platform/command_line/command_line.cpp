@@ -16,6 +16,9 @@ std::string CommandNames(const std::vector<Command*>& commands) {
   return names;
 }
 
+// "--db" of "--db=store".
+std::string OptionName(const std::string& argument) { return argument.substr(0, argument.find('=')); }
+
 // What is wrong with the command line, in the program's words where it has
 // them, else in CLI11's.
 std::string Problem(const CLI::App& app, const CLI::ParseError& error, int argc, const char* const* argv,
@@ -31,11 +34,12 @@ std::string Problem(const CLI::App& app, const CLI::ParseError& error, int argc,
 
   // An unknown option before the command: CLI11 would only say the command is missing.
   if (!commands.empty() && argc >= 2 && argv[1][0] == '-') {
-    const std::string option = std::string(argv[1]).substr(0, std::string(argv[1]).find('='));
+    const std::string option = OptionName(argv[1]);
     if (app.get_option_no_throw(option) == nullptr) return said(texts.unknown_option, {{"word", option}});
   }
   if (!commands.empty() && given.empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
     if (word.empty()) return said(texts.command_needed, {{"commands", names}});
+    if (word[0] == '-') return said(texts.unknown_option, {{"word", OptionName(word)}});
     return said(texts.unknown_command, {{"word", word}, {"commands", names}});
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && !word.empty()) {

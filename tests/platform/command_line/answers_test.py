@@ -39,7 +39,7 @@ COMMAND_LINES = {
                     "--id 12 in.json out.pdf", "--bogus in.json out.pdf", "--user", "--no-logo=1 in.json out.pdf",
                     "missing.json out.pdf"],
     "tavinorbackup-cli": ["--help", "-h", "--version", "", "frobnicate", "--bogus list", "--bogus=1 list",
-                          "-x list", "list --json=x", "make --json", "restore", "restore a.zip b.zip", "list extra",
+                          "-x list", "list --json=x", "make --json", "--yes --bogus", "restore", "restore a.zip b.zip", "list extra",
                           "--server", "list --server", "--yes", "--yes frobnicate", "--quiet=1 --program-dir=nowhere list",
                           "--program-dir=nowhere list", "--program-dir nowhere list", "list --program-dir=nowhere",
                           "--version extra", "--help list", "list --help", "frobnicate --help", "frobnicate list",
