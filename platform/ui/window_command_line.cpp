@@ -13,18 +13,18 @@ namespace {
 // them ("-platform offscreen"), a few with it after "=" ("-style=fusion").
 struct ToolkitOption {
   const char* name;
-  bool takes_value;
+  bool takes_value;  // the next argument is its value (a name ending in "=" carries it)
 };
 constexpr ToolkitOption kToolkitOptions[] = {
-    {"-platform", true},    {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
-    {"-qwindowgeometry", true}, {"-qwindowicon", true},  {"-qwindowtitle", true},  {"-session", true},
-    {"-style", true},       {"-stylesheet", true},        {"-qmljsdebugger", true},  {"-reverse", false},
-    {"-widgetcount", false}, {"-testability", false},
-    {"-style=", false},     {"-stylesheet=", false},      {"-qmljsdebugger=", false},
+    // The application's.
+    {"-platform", true}, {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true}, {"-qwindowtitle", true}, {"-session", true},
+    {"-style", true}, {"-stylesheet", true}, {"-qmljsdebugger", true},
+    {"-style=", false}, {"-stylesheet=", false}, {"-qmljsdebugger=", false},
+    {"-reverse", false}, {"-widgetcount", false}, {"-testability", false},
     // The X11 platform's.
-    {"-display", true},     {"-geometry", true},          {"-title", true},          {"-icon", true},
-    {"-name", true},        {"-visual", true},            {"-sync", false},          {"-nograb", false},
-    {"-dograb", false},
+    {"-display", true}, {"-geometry", true}, {"-title", true}, {"-icon", true}, {"-name", true}, {"-visual", true},
+    {"-sync", false}, {"-nograb", false}, {"-dograb", false},
 };
 
 const ToolkitOption* FindToolkitOption(const QString& argument) {
@@ -81,12 +81,14 @@ std::optional<int> WindowCommandLine::Check(const QStringList& arguments) {
       const QString dashes = unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
       said = command_line::Say(texts.unexpected_option, {{"word", (dashes + unknown.front()).toStdString()}});
     } else if (error.startsWith(QStringLiteral("Missing value")) && quote >= 0) {
-      said = command_line::Say(texts.missing_value, {{"word", error.mid(quote + 1).section(u'\'', 0, 0).toStdString()}});
+      const QString option = error.mid(quote + 1).section(u'\'', 0, 0);
+      said = command_line::Say(texts.missing_value, {{"word", option.toStdString()}});
     } else {
       said = error.toStdString();
     }
   } else if (!parser_.positionalArguments().isEmpty()) {
-    said = command_line::Say(texts.unexpected_argument, {{"word", parser_.positionalArguments().front().toStdString()}});
+    const QString stray = parser_.positionalArguments().front();
+    said = command_line::Say(texts.unexpected_argument, {{"word", stray.toStdString()}});
   } else {
     return Answer();
   }

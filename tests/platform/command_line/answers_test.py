@@ -28,7 +28,8 @@ PROGRAMS = {name: os.environ.get(variable, "") for name, variable in [
 COMMAND_LINES = {
     "kalvor": ["--help", "-h", "--version", "calc --help", "", "frobnicate", "--bogus", "--bogus=1 calc",
                "-x calc", "calc --bogus", "calc a.json b.json", "calc --jsonl=1", "calc --quiet=yes",
-               "--version=1", "--help stray", "frobnicate --help", "frobnicate calc", "calc --bogus=1", "calc missing.json", "calc --jsonl missing.json"],
+               "--version=1", "--help stray", "frobnicate --help", "frobnicate calc", "calc --bogus=1",
+               "calc missing.json", "calc --jsonl missing.json"],
     "rovena": ["--help", "help", "--version", "build --help", "list --help", "", "frobnicate", "--bogus",
                "--db=x list", "list --bogus", "list stray", "list --db", "list --db=store", "list --db store",
                "list --json=1", "sent", "sent 1 2", "clear-periode 5", "clear --yes", "clear --db"],
@@ -39,11 +40,11 @@ COMMAND_LINES = {
                     "--id 12 in.json out.pdf", "--bogus in.json out.pdf", "--user", "--no-logo=1 in.json out.pdf",
                     "missing.json out.pdf"],
     "tavinorbackup-cli": ["--help", "-h", "--version", "", "frobnicate", "--bogus list", "--bogus=1 list",
-                          "-x list", "list --json=x", "make --json", "--yes --bogus", "restore", "restore a.zip b.zip", "list extra",
-                          "--server", "list --server", "--yes", "--yes frobnicate", "--quiet=1 --program-dir=nowhere list",
-                          "--program-dir=nowhere list", "--program-dir nowhere list", "list --program-dir=nowhere",
-                          "--version extra", "--help list", "list --help", "frobnicate --help", "frobnicate list",
-                          "make --json=1"],
+                          "-x list", "list --json=x", "make --json", "--yes --bogus", "restore",
+                          "restore a.zip b.zip", "list extra", "--server", "list --server", "--yes",
+                          "--yes frobnicate", "--quiet=1 --program-dir=nowhere list", "--program-dir=nowhere list",
+                          "--program-dir nowhere list", "list --program-dir=nowhere", "--version extra",
+                          "--help list", "list --help", "frobnicate --help", "frobnicate list", "make --json=1"],
     "tavinorbackup": ["--help", "-h", "--version", "--bogus", "-x", "stray", "--program-dir", "--program-dir=x stray",
                       "--program-dir x stray", "-platform offscreen --bogus", "-platform offscreen stray",
                       "-platform offscreen --version", "--help=1", "-reverse --bogus", "-qwindowtitle --help stray",
@@ -95,7 +96,8 @@ def record(folder):
                 status, out, err = answer(program, command_line, folder)
                 for said in (out, err):  # the format needs each text to end its last line
                     assert said == "" or said.endswith("\n"), (program, command_line, said)
-                f.write("==> %s %s\nstatus %d\n--> stdout\n%s--> stderr\n%s" % (program, command_line, status, out, err))
+                f.write("==> %s %s\nstatus %d\n--> stdout\n%s--> stderr\n%s"
+                        % (program, command_line, status, out, err))
 
 
 class Answers(unittest.TestCase):
