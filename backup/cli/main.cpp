@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "backup/cli/clipboard.h"
@@ -23,6 +22,7 @@
 #include "backup/core/backup_tool.h"
 #include "backup/core/errors.h"
 #include "backup/core/folders.h"
+#include "platform/command_line/command_line.h"
 #include "platform/random/random_source.h"
 #include "platform/ui/message_service.h"
 
@@ -33,7 +33,6 @@ using namespace tavinor;
 
 constexpr int kSucceeded = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
 
 constexpr const char* kAnswerYesHint =
     "Het antwoord was Nee; geef --yes mee om deze vraag met Ja te beantwoorden.\n";
@@ -83,8 +82,6 @@ Afsluitstatus: 0 als de opdracht zijn werk deed, 1 als hij geweigerd werd of
 mislukte, 2 bij verkeerd gebruik. Instellingen: $TAVINOR_BACKUP_SETTINGS of
 ~/.config/tavinor/backup.ini.
 )";
-
-constexpr const char* kTryHelp = "Try 'tavinorbackup-cli --help'.\n";
 
 // Answers the tool's dialogs from the command line.
 class CommandLineInteraction : public backup::Interaction {
@@ -140,19 +137,13 @@ struct Arguments {
   bool json = false;
 };
 
-// The first argument CLI11 could not place, for a one-line Dutch message.
-std::string Unplaced(const CLI::App& app) {
-  const std::vector<std::string> left = app.remaining();
-  return left.empty() ? std::string() : left.front();
-}
-
 // The command line, or the exit status when the program is done with it
 // (help, version, a usage error).
 std::variant<Arguments, int> Parse(int argc, char** argv) {
   Arguments args;
   CLI::App app("", "tavinorbackup-cli");
-  app.set_help_flag("-h,--help");
-  app.set_version_flag("--version", std::string(TAVINOR_VERSION));
+  command_line::Prepare(app, command_line::kDutch);
+  app.formatter_fn([](const CLI::App*, const std::string&, CLI::AppFormatMode) { return std::string(kUsageText); });
   app.add_option("--program-dir", args.program_dir);
   app.add_option("--server", args.server);
   app.add_flag("-y,--yes", args.yes);
@@ -176,35 +167,8 @@ std::variant<Arguments, int> Parse(int argc, char** argv) {
     }
     if (std::string(command.name) == "list") sub->add_flag("--json", args.json);
   }
-  try {
-    app.parse(argc, argv);
-    return args;
-  } catch (const CLI::CallForHelp&) {
-    std::fputs(kUsageText, stdout);
-    return kSucceeded;
-  } catch (const CLI::CallForVersion&) {
-    std::printf("tavinorbackup-cli %s\n", TAVINOR_VERSION);
-    return kSucceeded;
-  } catch (const CLI::ParseError& error) {
-    std::string said;
-    const std::string unplaced = Unplaced(app);
-    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && !unplaced.empty()) {
-      said = unplaced[0] == '-'                  ? "onbekende optie " + unplaced
-             : app.get_subcommands().empty() ? "onbekende opdracht " + unplaced
-                                                 : "overbodig argument " + unplaced;
-    } else if (app.get_subcommands().empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-      said = unplaced.empty() ? "geef een opdracht" : "onbekende opdracht " + unplaced;
-    } else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-      said = app.get_subcommands().front()->get_name() + " mist zijn argument";
-    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-      const std::string what = error.what();  // "--server: 1 required TEXT missing"
-      said = "optie " + what.substr(0, what.find(':')) + " mist haar waarde";
-    } else {
-      said = error.what();
-    }
-    std::fprintf(stderr, "tavinorbackup-cli: %s\n%s", said.c_str(), kTryHelp);
-    return kUsage;
-  }
+  if (const std::optional<int> status = command_line::Parse(app, argc, argv, command_line::kDutch)) return *status;
+  return args;
 }
 
 // The file's modification time as local ISO 8601 ("2026-12-13T18:40:28").

@@ -1,9 +1,56 @@
 #include "platform/ui/window_command_line.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "platform/command_line/usage.h"
+
 namespace tavinor::ui {
+
+namespace {
+
+// The toolkit's own options, which the application takes out of the command
+// line when it is made: one dash and a long name, most with a value after
+// them ("-platform offscreen"), a few with it after "=" ("-style=fusion").
+struct ToolkitOption {
+  const char* name;
+  bool takes_value;  // the next argument is its value (a name ending in "=" carries it)
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    // The application's.
+    {"-platform", true}, {"-platformpluginpath", true}, {"-platformtheme", true}, {"-plugin", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true}, {"-qwindowtitle", true}, {"-session", true},
+    {"-style", true}, {"-stylesheet", true}, {"-qmljsdebugger", true},
+    {"-style=", false}, {"-stylesheet=", false}, {"-qmljsdebugger=", false},
+    {"-reverse", false}, {"-widgetcount", false}, {"-testability", false},
+    // The X11 platform's.
+    {"-display", true}, {"-geometry", true}, {"-title", true}, {"-icon", true}, {"-name", true}, {"-visual", true},
+    {"-sync", false}, {"-nograb", false}, {"-dograb", false},
+};
+
+const ToolkitOption* FindToolkitOption(const QString& argument) {
+  for (const ToolkitOption& option : kToolkitOptions) {
+    const QLatin1StringView name(option.name);
+    if (name.endsWith(u'=') ? argument.startsWith(name) : argument == name) return &option;
+  }
+  return nullptr;
+}
+
+// The command line as the application will leave it: without the toolkit's
+// options and their values.
+QStringList WithoutToolkitOptions(const QStringList& arguments) {
+  QStringList left;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const ToolkitOption* toolkit = i > 0 ? FindToolkitOption(arguments[i]) : nullptr;
+    if (toolkit == nullptr) {
+      left << arguments[i];
+    } else if (toolkit->takes_value) {
+      ++i;  // its value, whatever it looks like
+    }
+  }
+  return left;
+}
+
+}  // namespace
 
 WindowCommandLine::WindowCommandLine(QString program, QString help, QString version)
     : program_(std::move(program)),
@@ -17,37 +64,35 @@ WindowCommandLine::WindowCommandLine(QString program, QString help, QString vers
 }
 
 std::optional<int> WindowCommandLine::Early(const QStringList& arguments) {
-  // The toolkit's options have one dash and a long name ("-platform offscreen");
-  // ours have two, or one letter.
-  const bool toolkit_options = std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()),
-                                           arguments.end(), [](const QString& argument) {
-                                             return argument.size() > 2 && argument[0] == u'-' && argument[1] != u'-';
-                                           });
-  if (!toolkit_options) return Check(arguments);
-  if (!parser_.parse(arguments)) return std::nullopt;
-  return Answer();
+  // Read as the application will read it, so that a wrong line is said
+  // before the application needs a display.
+  return Check(WithoutToolkitOptions(arguments));
 }
 
 std::optional<int> WindowCommandLine::Check(const QStringList& arguments) {
-  QString said;
+  // The window programs speak Dutch.
+  const command_line::Texts& texts = command_line::kDutch;
+  std::string said;
   if (!parser_.parse(arguments)) {
     const QStringList unknown = parser_.unknownOptionNames();
     const QString error = parser_.errorText();  // "Missing value after '--program-dir'."
     const qsizetype quote = error.indexOf(u'\'');
-    said = !unknown.isEmpty() ? QStringLiteral("onbekende optie %1%2")
-                                   .arg(unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                                        unknown.front())
-           : error.startsWith(QStringLiteral("Missing value")) && quote >= 0
-               ? QStringLiteral("optie %1 mist haar waarde").arg(error.mid(quote + 1).section(u'\'', 0, 0))
-               : error;
+    if (!unknown.isEmpty()) {
+      const QString dashes = unknown.front().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+      said = command_line::Say(texts.unexpected_option, {{"word", (dashes + unknown.front()).toStdString()}});
+    } else if (error.startsWith(QStringLiteral("Missing value")) && quote >= 0) {
+      const QString option = error.mid(quote + 1).section(u'\'', 0, 0);
+      said = command_line::Say(texts.missing_value, {{"word", option.toStdString()}});
+    } else {
+      said = error.toStdString();
+    }
   } else if (!parser_.positionalArguments().isEmpty()) {
-    said = QStringLiteral("overbodig argument ") + parser_.positionalArguments().front();
+    const QString stray = parser_.positionalArguments().front();
+    said = command_line::Say(texts.unexpected_argument, {{"word", stray.toStdString()}});
   } else {
     return Answer();
   }
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qUtf8Printable(program_), qUtf8Printable(said),
-               qUtf8Printable(program_));
-  return 2;
+  return command_line::UsageError(program_.toStdString(), said);
 }
 
 std::optional<int> WindowCommandLine::Answer() {

@@ -17,8 +17,8 @@ class WindowCommandLine {
   QCommandLineParser& parser() { return parser_; }
 
   // Before the application exists (no display needed): answers --help and
-  // --version and refuses a wrong line. A line with the toolkit's own options
-  // (such as -platform) waits for Check, once the application took them out.
+  // --version and refuses a wrong line, reading it without the toolkit's own
+  // options (such as -platform offscreen) as the application will.
   std::optional<int> Early(const QStringList& arguments);
   // With the application made (its own options taken out): the exit status
   // when the program is done, nothing when the window may open.
