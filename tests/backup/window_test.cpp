@@ -486,12 +486,6 @@ TEST_F(backup_Window, LinesAreColouredByTheirArchivesAndThePictureIsSaved) {
       }
     }
   }
-
-  // A picture of the window for review, beside the test program.
-  ClickLine(*window, 0);
-  const QString picture = QDir::current().filePath(QStringLiteral("tavinorbackup-window.png"));
-  EXPECT_TRUE(window->grab().save(picture));
-  std::printf("window picture: %s\n", qPrintable(picture));
 }
 
 // The cells of a line in the grabbed viewport, one per column.
