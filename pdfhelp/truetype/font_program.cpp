@@ -5,17 +5,17 @@
 
 #include <zlib.h>
 
-#include "pdfhelp/objects/deflater.h"
-#include "pdfhelp/objects/failure.h"
-#include "pdfhelp/objects/file.h"
-#include "pdfhelp/objects/font.h"
-#include "pdfhelp/objects/screen.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/deflater.h"
+#include "pdfhelp/files/file.h"
+#include "pdfhelp/fonts/realized_font.h"
+#include "pdfhelp/fonts/screen.h"
 #include "pdfhelp/truetype/font_data.h"
 #include "pdfhelp/truetype/font_tables.h"
 #include "pdfhelp/truetype/subset_plan.h"
 #include "pdfhelp/truetype/subset_writer.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr int kTypeMetrics = 1;
@@ -126,4 +126,4 @@ int CheckFontFace(const std::string& face) {
   return 0;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

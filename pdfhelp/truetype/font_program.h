@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 inline constexpr int kEmbeddingForbidden = -500;
 inline constexpr int kCompressorStart = -30;
@@ -37,4 +37,4 @@ FontProgramResult GetFontParameters(const FontProgramRequest& request);
 // throws Failure(-1) otherwise.
 int CheckFontFace(const std::string& face);
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pdfhelp/objects/byte_reader.h"
-#include "pdfhelp/objects/failure.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/byte_reader.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr std::array<const char*, 10> kKeptTags = {"head", "hhea", "loca", "maxp", "cvt ",
@@ -195,4 +195,4 @@ FontTables ReadFontTables(FontData& font, bool withGlyphs) {
   return tables;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp
