@@ -1,11 +1,15 @@
 #include "pdfhelp/files/deflater.h"
 
+#include "pdfhelp/failure.h"
+
 namespace tavinor::pdfhelp {
 
 Deflater::Deflater(File& out, size_t outputBufferSize, int writeErrorCode)
     : out_(out), buffer_(outputBufferSize), writeErrorCode_(writeErrorCode) {
-  status_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION);
-  open_ = status_ == Z_OK;
+  if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    throw Failure(kCompressorStart, "the compressor cannot start");
+  }
+  open_ = true;
 }
 
 Deflater::~Deflater() {

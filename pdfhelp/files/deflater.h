@@ -13,15 +13,17 @@
 
 namespace tavinor::pdfhelp {
 
+// Result code of a compressor that zlib cannot start, as the host knows it.
+inline constexpr int kCompressorStart = -30;
+
 class Deflater {
  public:
-  // status() is zlib's result of starting the compressor (Z_OK on success).
+  // Throws Failure(kCompressorStart) when zlib cannot start the compressor.
   Deflater(File& out, size_t outputBufferSize, int writeErrorCode);
   ~Deflater();
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  int status() const { return status_; }
   // Compresses a block with a sync flush; returns zlib's status (Z_OK, or
   // Z_BUF_ERROR for an empty block, which is harmless).
   int Flush(std::span<const uint8_t> block);
@@ -40,7 +42,6 @@ class Deflater {
   std::vector<uint8_t> buffer_;
   int writeErrorCode_;
   z_stream stream_{};
-  int status_ = Z_OK;
   bool open_ = false;
   int64_t written_ = 0;
 };

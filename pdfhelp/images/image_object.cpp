@@ -159,7 +159,6 @@ void ConvertRow(const Bitmap& bitmap, const uint8_t* source, uint8_t* rgb) {
 
 int DeflateBitmap(File& image, const Bitmap& bitmap, File& out) {
   Deflater deflater(out, kDeflateOutput, kImageFiles);
-  if (deflater.status() != Z_OK) throw Failure(kImageCompressorStart, "the compressor cannot start");
   std::vector<uint8_t> row(bitmap.rowSize);
   std::vector<uint8_t> rgb(static_cast<size_t>(bitmap.width) * 3);
   std::array<uint8_t, kPixelBlock> block{};

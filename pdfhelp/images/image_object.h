@@ -20,9 +20,9 @@ struct ImageObject {
   int length = 0;  // bytes of stream data written; 0 when only the size was asked
 };
 
-// Result codes of failures, as the host knows them.
+// Result codes of failures, as the host knows them (and kCompressorStart, -30,
+// of a compressor that cannot start).
 inline constexpr int kImageUnreadable = -1;  // unknown format, malformed image, or no image without output
-inline constexpr int kImageCompressorStart = -30;
 inline constexpr int kImageCompressorEnd = -31;
 inline constexpr int kImageCompressorStep = -32;
 inline constexpr int kImageCompressorFinish = -33;

@@ -39,7 +39,6 @@ int WriteCompressed(const std::string& outputPath, File& source, uint64_t length
   // cannot start leaves no file behind.
   File out;
   Deflater deflater(out, kDeflateOutput, kNoFontData);
-  if (deflater.status() != Z_OK) throw Failure(kCompressorStart, "the compressor cannot start");
   out = File::Create(outputPath);
   if (!out.isOpen()) throw Failure(kNoFontData, "cannot create the output file");
   out.Write("/Filter /FlateDecode\n/Length1 " + std::to_string(length) + "\n>>\nstream\n", kNoFontData);

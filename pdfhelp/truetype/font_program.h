@@ -9,7 +9,6 @@
 namespace tavinor::pdfhelp {
 
 inline constexpr int kEmbeddingForbidden = -500;
-inline constexpr int kCompressorStart = -30;
 inline constexpr int kStreamNotEnded = -555;
 
 struct FontProgramRequest {
