@@ -6,6 +6,9 @@
 //   dobmp of 4000x3000 24 bits  against zlib on the same pixels   goal: ratio <= 1.3
 //   subset of DejaVu Sans to printable ASCII against hb-subset    goal: ratio < 1.0
 // Peak memory of each library task: goal under 16 MB whatever the input size.
+// The subset takes some milliseconds a round, less than a process start, so
+// it is timed in processor time (which waiting for a busy processor does not
+// change), best of a few interleaved rounds.
 //
 // usage: pdfhelp_bench [--megabytes N]        (default 100)
 //        pdfhelp_bench --run TASK ARGS...     (one task, used by the benchmark itself)
@@ -15,6 +18,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,16 +34,18 @@
 namespace {
 
 constexpr int kSubsetRounds = 20;
+constexpr int kSubsetRepeats = 5;
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const unsigned char kKey[5] = {0x12, 0x34, 0x56, 0x78, 0x9A};
 
 struct Measurement {
   double seconds = -1;
+  double processorSeconds = -1;  // user and system time of the child
   double peakMegabytes = 0;
   bool ok = false;
 };
 
-// Runs argv in a child; wall time and peak resident size of the child.
+// Runs argv in a child; wall time, processor time and peak resident size of the child.
 Measurement Measure(const std::vector<std::string>& argv, const std::string& stdoutPath = "/dev/null") {
   Measurement m;
   std::fflush(nullptr);  // the child must not repeat what is still buffered
@@ -57,6 +63,8 @@ Measurement Measure(const std::vector<std::string>& argv, const std::string& std
   struct rusage usage {};
   if (child < 0 || wait4(child, &status, 0, &usage) < 0) return m;
   m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  m.processorSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
   m.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return m;
@@ -196,7 +204,8 @@ int main(int argc, char** argv) {
   const std::string dir = pattern;
   const auto path = [&](const char* name) { return dir + "/" + name; };
 
-  std::printf("Scrivel benchmarks (%zu MB inputs; times are wall clock of a whole process)\n", megabytes);
+  std::printf("Scrivel benchmarks (%zu MB inputs; wall clock of a whole process, the subset in processor time)\n",
+              megabytes);
   WriteRandomFile(path("random.bin"), megabytes << 20);
   WriteStreamFile(path("stream.obj"), path("random.bin"));
   WriteBitmap(path("image.bmp"), 4000, 3000);
@@ -219,24 +228,41 @@ int main(int argc, char** argv) {
   Report("dobmp 4000x3000x24", oursBmp, "zlib, same pixels", zlib, 1.3);
 
   if (std::filesystem::exists(kDejaVu)) {
-    const std::string rounds = std::to_string(kSubsetRounds);
-    const Measurement oursSubset = Measure({self, "--run", "subset", dir, rounds});
+    // Ours does all subsets in one process, hb-subset takes a process per
+    // subset: hb-subset's own work (a run less a process start) counts once a
+    // subset and one process start is added back, to compare like with like.
+    // Each figure is the best of its runs.
+    const bool haveHb = HaveTool("hb-subset");
+    Measurement oursSubset;
     Measurement hb;
-    if (HaveTool("hb-subset")) {
-      // One process per round for hb-subset; ours does all rounds in one
-      // process, so one process start is added back to compare like with like.
-      const Measurement start = Measure({"true"});
-      hb.ok = true;
-      hb.seconds = 0;
+    hb.ok = haveHb;
+    double bestOne = -1;
+    double bestStart = -1;
+    const auto keepBest = [](double& best, double seconds) {
+      if (best < 0 || seconds < best) best = seconds;
+    };
+    for (int repeat = 0; repeat < kSubsetRepeats; ++repeat) {
+      const Measurement ours = Measure({self, "--run", "subset", dir, std::to_string(kSubsetRounds)});
+      if (!ours.ok) {
+        oursSubset.ok = false;
+        break;
+      }
+      oursSubset.ok = true;
+      keepBest(oursSubset.seconds, ours.processorSeconds);
+      oursSubset.peakMegabytes = std::max(oursSubset.peakMegabytes, ours.peakMegabytes);
       for (int i = 0; i < kSubsetRounds && hb.ok; ++i) {
         const Measurement one = Measure({"hb-subset", std::string("--font-file=") + kDejaVu, "--unicodes=20-7E",
                                          "--output-file=" + path("hb.ttf")});
-        hb.ok = one.ok;
-        hb.seconds += one.seconds - start.seconds;
+        const Measurement start = Measure({"true"});
+        hb.ok = one.ok && start.ok;
+        keepBest(bestOne, one.processorSeconds);
+        keepBest(bestStart, start.processorSeconds);
       }
-      hb.seconds += start.seconds;
     }
-    Report("subset DejaVu Sans to ASCII (x20)", oursSubset, "hb-subset", hb, 0.99);
+    if (hb.ok) hb.seconds = kSubsetRounds * (bestOne - bestStart) + bestStart;
+    const std::string task = "subset DejaVu Sans to ASCII (x" + std::to_string(kSubsetRounds) +
+                             ", processor time, best of " + std::to_string(kSubsetRepeats) + ")";
+    Report(task.c_str(), oursSubset, "hb-subset", hb, 0.99);
   }
   std::filesystem::remove_all(dir);
   return 0;
