@@ -114,7 +114,7 @@ void ReadCharacterMap(FontData& font, const TableEntry& cmap, FontTables& tables
 uint16_t U16At(FontData& font, const TableEntry& table, uint32_t offset) {
   if (table.length < 2 || offset > table.length - 2) Malformed("a table is too short for its fields");
   const std::vector<uint8_t> bytes = font.Read(uint64_t{table.offset} + offset, 2);
-  return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+  return ByteReader(bytes, kNoFontData).U16BE();
 }
 
 // The glyph count of "maxp" must agree with the location table and the
