@@ -229,15 +229,13 @@ int main(int argc, char** argv) {
 
   if (std::filesystem::exists(kDejaVu)) {
     // Ours does all subsets in one process, hb-subset takes a process per
-    // subset: hb-subset's own work (a run less a process start) counts once a
-    // subset and one process start is added back, to compare like with like.
-    // Each figure is the best of its runs.
+    // subset: a round of hb-subset counts its runs less as many process starts
+    // (measured beside them) and adds one start back, to compare like with
+    // like. Each side keeps its best round.
     const bool haveHb = HaveTool("hb-subset");
     Measurement oursSubset;
     Measurement hb;
     hb.ok = haveHb;
-    double bestOne = -1;
-    double bestStart = -1;
     const auto keepBest = [](double& best, double seconds) {
       if (best < 0 || seconds < best) best = seconds;
     };
@@ -250,16 +248,18 @@ int main(int argc, char** argv) {
       oursSubset.ok = true;
       keepBest(oursSubset.seconds, ours.processorSeconds);
       oursSubset.peakMegabytes = std::max(oursSubset.peakMegabytes, ours.peakMegabytes);
+      double runs = 0;
+      double starts = 0;
       for (int i = 0; i < kSubsetRounds && hb.ok; ++i) {
         const Measurement one = Measure({"hb-subset", std::string("--font-file=") + kDejaVu, "--unicodes=20-7E",
                                          "--output-file=" + path("hb.ttf")});
         const Measurement start = Measure({"true"});
         hb.ok = one.ok && start.ok;
-        keepBest(bestOne, one.processorSeconds);
-        keepBest(bestStart, start.processorSeconds);
+        runs += one.processorSeconds;
+        starts += start.processorSeconds;
       }
+      if (hb.ok) keepBest(hb.seconds, runs - starts + starts / kSubsetRounds);
     }
-    if (hb.ok) hb.seconds = kSubsetRounds * (bestOne - bestStart) + bestStart;
     const std::string task = "subset DejaVu Sans to ASCII (x" + std::to_string(kSubsetRounds) +
                              ", processor time, best of " + std::to_string(kSubsetRepeats) + ")";
     Report(task.c_str(), oursSubset, "hb-subset", hb, 0.99);
