@@ -1,14 +1,14 @@
-// Scrivel benchmarks. Every task runs in a child process, so the wall time
-// and the peak resident memory (of the whole process) are measured the same
-// way for the library and for its baseline:
+// Scrivel benchmarks. Every task runs in a child process, so the processor
+// time and the peak resident memory (of the whole process) are measured the
+// same way for the library and for its baseline:
 //   base64 of 100 MB            against coreutils base64          goal: ratio <= 1.0
 //   encryptFile of 100 MB       against openssl enc -rc4          goal: ratio <= 1.5
 //   dobmp of 4000x3000 24 bits  against zlib on the same pixels   goal: ratio <= 1.3
 //   subset of DejaVu Sans to printable ASCII against hb-subset    goal: ratio < 1.0
 // Peak memory of each library task: goal under 16 MB whatever the input size.
-// The subset takes some milliseconds a round, less than a process start, so
-// it is timed in processor time (which waiting for a busy processor does not
-// change), best of a few interleaved rounds.
+// Processor time (user and system) does not grow while a busy machine keeps a
+// process waiting, as wall time does; each side keeps its best of a few
+// rounds, which take turns with the baseline's.
 //
 // usage: pdfhelp_bench [--megabytes N]        (default 100)
 //        pdfhelp_bench --run TASK ARGS...     (one task, used by the benchmark itself)
@@ -26,7 +26,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdfhelp/scrivel.h"
@@ -35,8 +37,14 @@ namespace {
 
 constexpr int kSubsetRounds = 20;
 constexpr int kSubsetRepeats = 5;
+constexpr int kRepeats = 3;
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const unsigned char kKey[5] = {0x12, 0x34, 0x56, 0x78, 0x9A};
+
+struct Command {
+  std::vector<std::string> argv;
+  std::string stdoutPath = "/dev/null";
+};
 
 struct Measurement {
   double seconds = -1;
@@ -175,6 +183,28 @@ int RunTask(int argc, char** argv) {
   return 2;
 }
 
+void KeepBest(double& best, double seconds) {
+  if (best < 0 || seconds < best) best = seconds;
+}
+
+// The best processor time of ours and of the baseline (when there is one),
+// run in turns; the peak memory is the largest seen.
+std::pair<Measurement, Measurement> BestProcessorTimes(const Command& ours, const std::optional<Command>& baseline) {
+  std::pair<Measurement, Measurement> best;
+  best.first.ok = true;
+  best.second.ok = baseline.has_value();
+  const auto keep = [](Measurement& kept, const Measurement& m) {
+    kept.ok = kept.ok && m.ok;
+    KeepBest(kept.seconds, m.processorSeconds);
+    kept.peakMegabytes = std::max(kept.peakMegabytes, m.peakMegabytes);
+  };
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    keep(best.first, Measure(ours.argv, ours.stdoutPath));
+    if (baseline) keep(best.second, Measure(baseline->argv, baseline->stdoutPath));
+  }
+  return best;
+}
+
 void Report(const char* task, const Measurement& ours, const char* baseline, const Measurement& theirs, double goal) {
   if (!ours.ok) {
     std::printf("%-34s FAILED\n", task);
@@ -204,27 +234,29 @@ int main(int argc, char** argv) {
   const std::string dir = pattern;
   const auto path = [&](const char* name) { return dir + "/" + name; };
 
-  std::printf("Scrivel benchmarks (%zu MB inputs; wall clock of a whole process, the subset in processor time)\n",
-              megabytes);
+  std::printf("Scrivel benchmarks (%zu MB inputs; processor time of a whole process, best of %d rounds, of %d for the "
+              "subset)\n",
+              megabytes, kRepeats, kSubsetRepeats);
   WriteRandomFile(path("random.bin"), megabytes << 20);
   WriteStreamFile(path("stream.obj"), path("random.bin"));
   WriteBitmap(path("image.bmp"), 4000, 3000);
 
-  const Measurement ours64 = Measure({self, "--run", "base64", path("random.bin"), path("out.b64")});
-  const Measurement coreutils = HaveTool("base64") ? Measure({"base64", path("random.bin")}, path("core.b64"))
-                                                  : Measurement{};
+  const auto [ours64, coreutils] =
+      BestProcessorTimes({{self, "--run", "base64", path("random.bin"), path("out.b64")}},
+                         HaveTool("base64") ? std::optional<Command>({{"base64", path("random.bin")}, path("core.b64")})
+                                            : std::nullopt);
   Report("base64", ours64, "coreutils base64", coreutils, 1.0);
 
-  const Measurement oursRc4 = Measure({self, "--run", "encrypt", path("stream.obj"), path("out.enc")});
-  const Measurement openssl =
-      HaveTool("openssl")
-          ? Measure({"openssl", "enc", "-rc4-40", "-K", "123456789a", "-provider", "legacy", "-provider", "default",
-                     "-in", path("random.bin"), "-out", path("openssl.enc")})
-          : Measurement{};
+  const auto [oursRc4, openssl] = BestProcessorTimes(
+      {{self, "--run", "encrypt", path("stream.obj"), path("out.enc")}},
+      HaveTool("openssl") ? std::optional<Command>({{"openssl", "enc", "-rc4-40", "-K", "123456789a", "-provider",
+                                                     "legacy", "-provider", "default", "-in", path("random.bin"),
+                                                     "-out", path("openssl.enc")}})
+                          : std::nullopt);
   Report("encryptFile", oursRc4, "openssl enc -rc4-40", openssl, 1.5);
 
-  const Measurement oursBmp = Measure({self, "--run", "dobmp", path("image.bmp"), path("image.obj")});
-  const Measurement zlib = Measure({self, "--run", "zlib", path("image.bmp")});
+  const auto [oursBmp, zlib] = BestProcessorTimes({{self, "--run", "dobmp", path("image.bmp"), path("image.obj")}},
+                                                  Command{{self, "--run", "zlib", path("image.bmp")}});
   Report("dobmp 4000x3000x24", oursBmp, "zlib, same pixels", zlib, 1.3);
 
   if (std::filesystem::exists(kDejaVu)) {
@@ -236,9 +268,6 @@ int main(int argc, char** argv) {
     Measurement oursSubset;
     Measurement hb;
     hb.ok = haveHb;
-    const auto keepBest = [](double& best, double seconds) {
-      if (best < 0 || seconds < best) best = seconds;
-    };
     for (int repeat = 0; repeat < kSubsetRepeats; ++repeat) {
       const Measurement ours = Measure({self, "--run", "subset", dir, std::to_string(kSubsetRounds)});
       if (!ours.ok) {
@@ -246,7 +275,7 @@ int main(int argc, char** argv) {
         break;
       }
       oursSubset.ok = true;
-      keepBest(oursSubset.seconds, ours.processorSeconds);
+      KeepBest(oursSubset.seconds, ours.processorSeconds);
       oursSubset.peakMegabytes = std::max(oursSubset.peakMegabytes, ours.peakMegabytes);
       double runs = 0;
       double starts = 0;
@@ -258,11 +287,9 @@ int main(int argc, char** argv) {
         runs += one.processorSeconds;
         starts += start.processorSeconds;
       }
-      if (hb.ok) keepBest(hb.seconds, runs - starts + starts / kSubsetRounds);
+      if (hb.ok) KeepBest(hb.seconds, runs - starts + starts / kSubsetRounds);
     }
-    const std::string task = "subset DejaVu Sans to ASCII (x" + std::to_string(kSubsetRounds) +
-                             ", processor time, best of " + std::to_string(kSubsetRepeats) + ")";
-    Report(task.c_str(), oursSubset, "hb-subset", hb, 0.99);
+    Report("subset DejaVu Sans to ASCII (x20)", oursSubset, "hb-subset", hb, 0.99);
   }
   std::filesystem::remove_all(dir);
   return 0;
