@@ -1,9 +1,9 @@
 // The screen fonts are realised on, text measuring and line breaking.
 //
-// DejaVu Sans Mono makes widths easy to
-// work by hand: every character advances 1233/2048 em. ww realises 10 points
-// at ten times the size, 133 pixels, so a character is round(80.07) = 80
-// pixels and n characters measure n x 80 x 100 / 96 thousandths of an inch.
+// DejaVu Sans Mono makes widths easy to work by hand: every character
+// advances 1233/2048 em. ww realises 10 points at ten times the size, 133
+// pixels, so a character is round(80.07) = 80 pixels and n characters
+// measure n x 80 x 100 / 96 thousandths of an inch.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
