@@ -27,8 +27,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,8 +251,8 @@ int main(int argc, char** argv) {
 
   const auto [ours64, coreutils] =
       MedianRound({{self, "--run", "base64", path("random.bin"), path("out.b64")}},
-                         HaveTool("base64") ? std::optional<Command>({{"base64", path("random.bin")}, path("core.b64")})
-                                            : std::nullopt);
+                  HaveTool("base64") ? std::optional<Command>({{"base64", path("random.bin")}, path("core.b64")})
+                                     : std::nullopt);
   Report("base64", ours64, "coreutils base64", coreutils, 1.0);
 
   const auto [oursRc4, openssl] = MedianRound(
