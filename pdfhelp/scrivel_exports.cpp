@@ -12,15 +12,17 @@
 #include <string>
 
 #include "pdfhelp/crypt/standard_security.h"
-#include "pdfhelp/objects/base64_file.h"
-#include "pdfhelp/objects/failure.h"
-#include "pdfhelp/objects/image_object.h"
-#include "pdfhelp/objects/line_breaker.h"
-#include "pdfhelp/objects/pdf_string.h"
-#include "pdfhelp/objects/screen.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/base64_file.h"
+#include "pdfhelp/fonts/line_breaker.h"
+#include "pdfhelp/fonts/screen.h"
+#include "pdfhelp/images/image_object.h"
+#include "pdfhelp/text/pdf_string.h"
 #include "pdfhelp/truetype/font_program.h"
 
 namespace {
+
+namespace pdfhelp = tavinor::pdfhelp;
 
 constexpr int kVersion = 81;
 constexpr int kUnexpected = -1;
@@ -30,7 +32,7 @@ template <typename Body>
 int Trap(Body&& body) noexcept {
   try {
     return body();
-  } catch (const scrivel::Failure& failure) {
+  } catch (const pdfhelp::Failure& failure) {
     return failure.code();
   } catch (...) {
     return kUnexpected;
@@ -41,14 +43,14 @@ std::string Text(const char* text) { return text == nullptr ? std::string() : st
 
 template <typename T>
 T* Required(T* pointer) {
-  if (pointer == nullptr) throw scrivel::Failure(kUnexpected, "a required buffer is missing");
+  if (pointer == nullptr) throw pdfhelp::Failure(kUnexpected, "a required buffer is missing");
   return pointer;
 }
 
 int LowSigned16(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
 
-scrivel::FileKey KeyFrom(const unsigned char* key5) {
-  scrivel::FileKey key{};
+pdfhelp::FileKey KeyFrom(const unsigned char* key5) {
+  pdfhelp::FileKey key{};
   std::memcpy(key.data(), Required(key5), key.size());
   return key;
 }
@@ -60,21 +62,21 @@ extern "C" {
 int getVersion(void) { return kVersion; }
 
 int getPar(int which) {
-  return Trap([&] { return scrivel::ScreenMeasurement(scrivel::CurrentScreen(), which); });
+  return Trap([&] { return pdfhelp::ScreenMeasurement(pdfhelp::CurrentScreen(), which); });
 }
 
 int base64(const char* inPath, const char* outPath) {
   return Trap([&] {
     const std::string in = Text(inPath);
     const std::string out = Text(outPath);
-    switch (scrivel::EncodeFileBase64(in, out)) {
-      case scrivel::Base64Result::InputNotOpened:
+    switch (pdfhelp::EncodeFileBase64(in, out)) {
+      case pdfhelp::Base64Result::InputNotOpened:
         std::fprintf(stderr, "Cannot open input file %s\n", in.c_str());
         break;
-      case scrivel::Base64Result::OutputNotCreated:
+      case pdfhelp::Base64Result::OutputNotCreated:
         std::fprintf(stderr, "Cannot open output file %s\n", out.c_str());
         break;
-      case scrivel::Base64Result::Done:
+      case pdfhelp::Base64Result::Done:
         break;
     }
     return 0;
@@ -84,7 +86,7 @@ int base64(const char* inPath, const char* outPath) {
 int mkPDFString(const char* text, const char* lineBreak, char* dst, char* used) {
   return Trap([&] {
     std::bitset<256> seen;
-    const std::string body = scrivel::MakePdfString(Text(text), Text(lineBreak), seen);
+    const std::string body = pdfhelp::MakePdfString(Text(text), Text(lineBreak), seen);
     std::memcpy(Required(dst), body.data(), body.size());
     if (used != nullptr && used[0] != '\0') {
       for (size_t c = 0; c < seen.size(); ++c) {
@@ -98,12 +100,12 @@ int mkPDFString(const char* text, const char* lineBreak, char* dst, char* used) 
 int dobmp(const char* imagePath, const char* outPath, int lengthObj, unsigned short* width, unsigned short* height,
           int cmyk, int invert, const char* mask) {
   return Trap([&] {
-    scrivel::ImageObjectOptions options;
+    pdfhelp::ImageObjectOptions options;
     options.lengthObject = lengthObj;
     options.cmyk = cmyk != 0;
     options.invert = invert != 0;
     options.mask = Text(mask);
-    const scrivel::ImageObject image = scrivel::WriteImageObject(Text(imagePath), Text(outPath), options);
+    const pdfhelp::ImageObject image = pdfhelp::WriteImageObject(Text(imagePath), Text(outPath), options);
     if (width != nullptr) *width = image.width;
     if (height != nullptr) *height = image.height;
     return image.length;
@@ -115,7 +117,7 @@ int ww(const char* text, const char* face, int size, int italic, int bold, int m
   return Trap([&] {
     const std::string textBytes = Text(text);
     const std::string faceName = Text(face);
-    scrivel::LineBreakRequest request;
+    pdfhelp::LineBreakRequest request;
     request.text = textBytes;
     request.face = faceName;
     request.size = size;
@@ -123,12 +125,12 @@ int ww(const char* text, const char* face, int size, int italic, int bold, int m
     request.bold = bold != 0;
     request.maxWidth = LowSigned16(maxWidth);
     request.skipLeading = (skipLeading & 0xFFFF) != 0;
-    const scrivel::LineBreaks breaks = scrivel::BreakLines(request);
+    const pdfhelp::LineBreaks breaks = pdfhelp::BreakLines(request);
     int* out = Required(values);
     *out++ = breaks.height;
     *out++ = breaks.externalLeading;
     *out++ = breaks.ascent;
-    for (const scrivel::BrokenLine& line : breaks.lines) {
+    for (const pdfhelp::BrokenLine& line : breaks.lines) {
       *out++ = line.first;
       *out++ = line.last;
       *out++ = line.width;
@@ -142,8 +144,8 @@ int computeKeys(const char* ownerPw, const char* userPw, int p, const unsigned c
   return Trap([&] {
     const std::string owner = Text(ownerPw);
     const std::string user = Text(userPw);
-    const std::span<const uint8_t, scrivel::kFileIdLength> id(Required(id16), scrivel::kFileIdLength);
-    const scrivel::SecurityValues values = scrivel::ComputeKeys(owner, user, p, id);
+    const std::span<const uint8_t, pdfhelp::kFileIdLength> id(Required(id16), pdfhelp::kFileIdLength);
+    const pdfhelp::SecurityValues values = pdfhelp::ComputeKeys(owner, user, p, id);
     std::memcpy(Required(o32), values.owner.data(), values.owner.size());
     std::memcpy(Required(u32), values.user.data(), values.user.size());
     std::memcpy(Required(key5), values.key.data(), values.key.size());
@@ -154,7 +156,7 @@ int computeKeys(const char* ownerPw, const char* userPw, int p, const unsigned c
 int encryptPDFContent(unsigned char* data, int length, int objectNumber, int generation, const unsigned char* key5) {
   return Trap([&] {
     if (length <= 0) return 0;
-    scrivel::EncryptContent(std::span<uint8_t>(Required(data), static_cast<size_t>(length)), objectNumber,
+    pdfhelp::EncryptContent(std::span<uint8_t>(Required(data), static_cast<size_t>(length)), objectNumber,
                             generation, KeyFrom(key5));
     return 0;
   });
@@ -164,15 +166,15 @@ int encryptFile(const char* inPath, const char* outPath, int objectNumber, int g
                 const unsigned char* key5) {
   return Trap([&] {
     const auto result =
-        scrivel::EncryptStreamFile(Text(inPath), Text(outPath), objectNumber, generation, KeyFrom(key5));
-    return result == scrivel::EncryptFileResult::NoStreamLine ? -1 : 0;
+        pdfhelp::EncryptStreamFile(Text(inPath), Text(outPath), objectNumber, generation, KeyFrom(key5));
+    return result == pdfhelp::EncryptFileResult::NoStreamLine ? -1 : 0;
   });
 }
 
 int getFParam(const char* outPath, const char* face, int size, int bold, int italic, int type, int* values,
               const char* used, int codePage, const char* subsetPath) {
   return Trap([&] {
-    scrivel::FontProgramRequest request;
+    pdfhelp::FontProgramRequest request;
     request.outputPath = Text(outPath);
     request.face = Text(face);
     request.size = LowSigned16(size);
@@ -182,7 +184,7 @@ int getFParam(const char* outPath, const char* face, int size, int bold, int ita
     request.used = Text(used);
     request.codePage = codePage;
     request.subsetPath = Text(subsetPath);
-    const scrivel::FontProgramResult result = scrivel::GetFontParameters(request);
+    const pdfhelp::FontProgramResult result = pdfhelp::GetFontParameters(request);
     if (!result.values.empty()) {
       std::memcpy(Required(values), result.values.data(), result.values.size() * sizeof(int));
     }
@@ -190,7 +192,7 @@ int getFParam(const char* outPath, const char* face, int size, int bold, int ita
   });
 }
 
-int fontsub(const char* face) { return Trap([&] { return scrivel::CheckFontFace(Text(face)); }); }
+int fontsub(const char* face) { return Trap([&] { return pdfhelp::CheckFontFace(Text(face)); }); }
 
 }  // extern "C"
 

@@ -1,11 +1,16 @@
-// Scrivel benchmarks. Every task runs in a child process, so the wall time
-// and the peak resident memory (of the whole process) are measured the same
-// way for the library and for its baseline:
+// Scrivel benchmarks. Every task runs in a child process, so the processor
+// time and the peak resident memory (of the whole process) are measured the
+// same way for the library and for its baseline:
 //   base64 of 100 MB            against coreutils base64          goal: ratio <= 1.0
 //   encryptFile of 100 MB       against openssl enc -rc4          goal: ratio <= 1.5
 //   dobmp of 4000x3000 24 bits  against zlib on the same pixels   goal: ratio <= 1.3
 //   subset of DejaVu Sans to printable ASCII against hb-subset    goal: ratio < 1.0
 // Peak memory of each library task: goal under 16 MB whatever the input size.
+// Processor time (user and system) does not grow while a busy machine keeps a
+// process waiting, as wall time does. Each task runs a few rounds of ours
+// then the baseline, and the round of the median ratio is shown: comparing
+// within a round cancels a change of the machine's speed between rounds, and
+// the median passes over a round that something else disturbed.
 //
 // usage: pdfhelp_bench [--megabytes N]        (default 100)
 //        pdfhelp_bench --run TASK ARGS...     (one task, used by the benchmark itself)
@@ -15,35 +20,43 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdfhelp/scrivel.h"
 
 namespace {
 
-constexpr int kSubsetRounds = 20;
+constexpr int kRounds = 5;
+constexpr int kSubsetsPerRun = 20;
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const unsigned char kKey[5] = {0x12, 0x34, 0x56, 0x78, 0x9A};
 
+struct Command {
+  std::vector<std::string> argv;
+  std::string stdoutPath = "/dev/null";
+};
+
 struct Measurement {
-  double seconds = -1;
+  double seconds = -1;  // processor time, user and system
   double peakMegabytes = 0;
   bool ok = false;
 };
 
-// Runs argv in a child; wall time and peak resident size of the child.
+// Runs argv in a child; processor time and peak resident size of the child.
 Measurement Measure(const std::vector<std::string>& argv, const std::string& stdoutPath = "/dev/null") {
   Measurement m;
   std::fflush(nullptr);  // the child must not repeat what is still buffered
-  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     if (std::freopen(stdoutPath.c_str(), "wb", stdout) == nullptr) _exit(127);
@@ -56,7 +69,8 @@ Measurement Measure(const std::vector<std::string>& argv, const std::string& std
   int status = 0;
   struct rusage usage {};
   if (child < 0 || wait4(child, &status, 0, &usage) < 0) return m;
-  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  m.seconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
   m.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return m;
@@ -167,6 +181,39 @@ int RunTask(int argc, char** argv) {
   return 2;
 }
 
+// Ours and the baseline, one after the other.
+struct Round {
+  Measurement ours;
+  Measurement baseline;
+};
+
+// Runs the rounds and returns the one of the median ratio (of ours alone
+// when there is no baseline), with the largest peak memory of ours and a
+// failure when any round failed.
+Round MedianRound(int rounds, const std::function<Round()>& run) {
+  std::vector<Round> done;
+  for (int i = 0; i < rounds; ++i) done.push_back(run());
+  const auto key = [](const Round& r) { return r.baseline.ok ? r.ours.seconds / r.baseline.seconds : r.ours.seconds; };
+  std::sort(done.begin(), done.end(), [&](const Round& x, const Round& y) { return key(x) < key(y); });
+  Round median = done[done.size() / 2];
+  for (const Round& r : done) {
+    median.ours.ok = median.ours.ok && r.ours.ok;
+    median.baseline.ok = median.baseline.ok && r.baseline.ok;
+    median.ours.peakMegabytes = std::max(median.ours.peakMegabytes, r.ours.peakMegabytes);
+  }
+  return median;
+}
+
+// Rounds of two commands; the baseline is left out when it is not installed.
+Round MedianRound(const Command& ours, const std::optional<Command>& baseline) {
+  return MedianRound(kRounds, [&] {
+    Round round;
+    round.ours = Measure(ours.argv, ours.stdoutPath);
+    if (baseline) round.baseline = Measure(baseline->argv, baseline->stdoutPath);
+    return round;
+  });
+}
+
 void Report(const char* task, const Measurement& ours, const char* baseline, const Measurement& theirs, double goal) {
   if (!ours.ok) {
     std::printf("%-34s FAILED\n", task);
@@ -196,46 +243,52 @@ int main(int argc, char** argv) {
   const std::string dir = pattern;
   const auto path = [&](const char* name) { return dir + "/" + name; };
 
-  std::printf("Scrivel benchmarks (%zu MB inputs; times are wall clock of a whole process)\n", megabytes);
+  std::printf("Scrivel benchmarks (%zu MB inputs; processor time of a whole process, median of %d rounds)\n", megabytes,
+              kRounds);
   WriteRandomFile(path("random.bin"), megabytes << 20);
   WriteStreamFile(path("stream.obj"), path("random.bin"));
   WriteBitmap(path("image.bmp"), 4000, 3000);
 
-  const Measurement ours64 = Measure({self, "--run", "base64", path("random.bin"), path("out.b64")});
-  const Measurement coreutils = HaveTool("base64") ? Measure({"base64", path("random.bin")}, path("core.b64"))
-                                                  : Measurement{};
+  const auto [ours64, coreutils] =
+      MedianRound({{self, "--run", "base64", path("random.bin"), path("out.b64")}},
+                  HaveTool("base64") ? std::optional<Command>({{"base64", path("random.bin")}, path("core.b64")})
+                                     : std::nullopt);
   Report("base64", ours64, "coreutils base64", coreutils, 1.0);
 
-  const Measurement oursRc4 = Measure({self, "--run", "encrypt", path("stream.obj"), path("out.enc")});
-  const Measurement openssl =
-      HaveTool("openssl")
-          ? Measure({"openssl", "enc", "-rc4-40", "-K", "123456789a", "-provider", "legacy", "-provider", "default",
-                     "-in", path("random.bin"), "-out", path("openssl.enc")})
-          : Measurement{};
+  const auto [oursRc4, openssl] = MedianRound(
+      {{self, "--run", "encrypt", path("stream.obj"), path("out.enc")}},
+      HaveTool("openssl") ? std::optional<Command>({{"openssl", "enc", "-rc4-40", "-K", "123456789a", "-provider",
+                                                     "legacy", "-provider", "default", "-in", path("random.bin"),
+                                                     "-out", path("openssl.enc")}})
+                          : std::nullopt);
   Report("encryptFile", oursRc4, "openssl enc -rc4-40", openssl, 1.5);
 
-  const Measurement oursBmp = Measure({self, "--run", "dobmp", path("image.bmp"), path("image.obj")});
-  const Measurement zlib = Measure({self, "--run", "zlib", path("image.bmp")});
+  const auto [oursBmp, zlib] = MedianRound({{self, "--run", "dobmp", path("image.bmp"), path("image.obj")}},
+                                           Command{{self, "--run", "zlib", path("image.bmp")}});
   Report("dobmp 4000x3000x24", oursBmp, "zlib, same pixels", zlib, 1.3);
 
   if (std::filesystem::exists(kDejaVu)) {
-    const std::string rounds = std::to_string(kSubsetRounds);
-    const Measurement oursSubset = Measure({self, "--run", "subset", dir, rounds});
-    Measurement hb;
-    if (HaveTool("hb-subset")) {
-      // One process per round for hb-subset; ours does all rounds in one
-      // process, so one process start is added back to compare like with like.
-      const Measurement start = Measure({"true"});
-      hb.ok = true;
-      hb.seconds = 0;
-      for (int i = 0; i < kSubsetRounds && hb.ok; ++i) {
+    // Ours does all subsets in one process, hb-subset takes a process per
+    // subset: its side of a round counts its runs less as many process starts
+    // (measured beside them) and adds one start back, to compare like with like.
+    const bool haveHb = HaveTool("hb-subset");
+    const auto [oursSubset, hb] = MedianRound(kRounds, [&] {
+      Round round;
+      round.ours = Measure({self, "--run", "subset", dir, std::to_string(kSubsetsPerRun)});
+      round.baseline.ok = haveHb;
+      round.baseline.seconds = 0;
+      double starts = 0;
+      for (int i = 0; i < kSubsetsPerRun && round.baseline.ok; ++i) {
         const Measurement one = Measure({"hb-subset", std::string("--font-file=") + kDejaVu, "--unicodes=20-7E",
                                          "--output-file=" + path("hb.ttf")});
-        hb.ok = one.ok;
-        hb.seconds += one.seconds - start.seconds;
+        const Measurement start = Measure({"true"});
+        round.baseline.ok = one.ok && start.ok;
+        round.baseline.seconds += one.seconds;
+        starts += start.seconds;
       }
-      hb.seconds += start.seconds;
-    }
+      round.baseline.seconds += starts / kSubsetsPerRun - starts;
+      return round;
+    });
     Report("subset DejaVu Sans to ASCII (x20)", oursSubset, "hb-subset", hb, 0.99);
   }
   std::filesystem::remove_all(dir);

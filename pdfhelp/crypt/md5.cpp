@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr std::array<uint32_t, 64> kSine = {
@@ -104,4 +104,4 @@ Md5::Digest Md5::Of(std::span<const uint8_t> data) {
   return md5.Finish();
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

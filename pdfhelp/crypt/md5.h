@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 class Md5 {
  public:
@@ -26,4 +26,4 @@ class Md5 {
   uint64_t length_ = 0;  // bytes given so far
 };
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 Rc4::Rc4(std::span<const uint8_t> key) {
   for (size_t k = 0; k < 256; ++k) state_[k] = static_cast<uint8_t>(k);
@@ -32,4 +32,4 @@ void Rc4::Process(std::span<uint8_t> data) {
   j_ = j;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 class Rc4 {
  public:
@@ -21,4 +21,4 @@ class Rc4 {
   uint8_t j_ = 0;
 };
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -6,10 +6,10 @@
 
 #include "pdfhelp/crypt/md5.h"
 #include "pdfhelp/crypt/rc4.h"
-#include "pdfhelp/objects/failure.h"
-#include "pdfhelp/objects/file.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/file.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr PasswordValue kPadding = {
@@ -145,4 +145,4 @@ EncryptFileResult EncryptStreamFile(const std::string& inputPath, const std::str
   return marker ? EncryptFileResult::Done : EncryptFileResult::NoStreamLine;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 inline constexpr size_t kFileKeyLength = 5;
 inline constexpr size_t kObjectKeyLength = kFileKeyLength + 5;
@@ -47,4 +47,4 @@ enum class EncryptFileResult { Done, NotOpened, NoStreamLine };
 EncryptFileResult EncryptStreamFile(const std::string& inputPath, const std::string& outputPath,
                                     int32_t objectNumber, int32_t generation, const FileKey& key);
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "pdfhelp/objects/failure.h"
+#include "pdfhelp/failure.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr size_t kWindow = 3000;
@@ -44,4 +44,4 @@ void FontData::CopyTo(File& out, uint64_t offset, uint64_t length, int writeErro
   }
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pdfhelp/objects/file.h"
+#include "pdfhelp/files/file.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 // Result code of a font whose data is missing, truncated or malformed.
 inline constexpr int kNoFontData = -666;
@@ -31,4 +31,4 @@ class FontData {
   uint64_t size_ = 0;
 };
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -5,17 +5,17 @@
 
 #include <zlib.h>
 
-#include "pdfhelp/objects/deflater.h"
-#include "pdfhelp/objects/failure.h"
-#include "pdfhelp/objects/file.h"
-#include "pdfhelp/objects/font.h"
-#include "pdfhelp/objects/screen.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/deflater.h"
+#include "pdfhelp/files/file.h"
+#include "pdfhelp/fonts/realized_font.h"
+#include "pdfhelp/fonts/screen.h"
 #include "pdfhelp/truetype/font_data.h"
 #include "pdfhelp/truetype/font_tables.h"
 #include "pdfhelp/truetype/subset_plan.h"
 #include "pdfhelp/truetype/subset_writer.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr int kTypeMetrics = 1;
@@ -39,7 +39,6 @@ int WriteCompressed(const std::string& outputPath, File& source, uint64_t length
   // cannot start leaves no file behind.
   File out;
   Deflater deflater(out, kDeflateOutput, kNoFontData);
-  if (deflater.status() != Z_OK) throw Failure(kCompressorStart, "the compressor cannot start");
   out = File::Create(outputPath);
   if (!out.isOpen()) throw Failure(kNoFontData, "cannot create the output file");
   out.Write("/Filter /FlateDecode\n/Length1 " + std::to_string(length) + "\n>>\nstream\n", kNoFontData);
@@ -126,4 +125,4 @@ int CheckFontFace(const std::string& face) {
   return 0;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 inline constexpr int kEmbeddingForbidden = -500;
-inline constexpr int kCompressorStart = -30;
 inline constexpr int kStreamNotEnded = -555;
 
 struct FontProgramRequest {
@@ -37,4 +36,4 @@ FontProgramResult GetFontParameters(const FontProgramRequest& request);
 // throws Failure(-1) otherwise.
 int CheckFontFace(const std::string& face);
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

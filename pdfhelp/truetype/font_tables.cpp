@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pdfhelp/objects/byte_reader.h"
-#include "pdfhelp/objects/failure.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/byte_reader.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr std::array<const char*, 10> kKeptTags = {"head", "hhea", "loca", "maxp", "cvt ",
@@ -114,7 +114,7 @@ void ReadCharacterMap(FontData& font, const TableEntry& cmap, FontTables& tables
 uint16_t U16At(FontData& font, const TableEntry& table, uint32_t offset) {
   if (table.length < 2 || offset > table.length - 2) Malformed("a table is too short for its fields");
   const std::vector<uint8_t> bytes = font.Read(uint64_t{table.offset} + offset, 2);
-  return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+  return ByteReader(bytes, kNoFontData).U16BE();
 }
 
 // The glyph count of "maxp" must agree with the location table and the
@@ -195,4 +195,4 @@ FontTables ReadFontTables(FontData& font, bool withGlyphs) {
   return tables;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

@@ -10,7 +10,7 @@
 
 #include "pdfhelp/truetype/font_data.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 struct TableEntry {
   std::array<char, 4> tag{};
@@ -53,4 +53,4 @@ struct FontTables {
 // glyph count that the location table or the horizontal metrics do not hold.
 FontTables ReadFontTables(FontData& font, bool withGlyphs);
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

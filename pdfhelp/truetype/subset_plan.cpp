@@ -4,10 +4,10 @@
 #include <map>
 #include <utility>
 
-#include "pdfhelp/objects/byte_reader.h"
-#include "pdfhelp/objects/failure.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/byte_reader.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr char kUsedMark = '!';
@@ -149,4 +149,4 @@ SubsetPlan PlanSubset(FontData& font, const FontTables& tables, std::string_view
   return plan;
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

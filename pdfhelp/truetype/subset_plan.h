@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pdfhelp/objects/code_page.h"
+#include "pdfhelp/text/code_page.h"
 #include "pdfhelp/truetype/font_data.h"
 #include "pdfhelp/truetype/font_tables.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 struct SubsetPlan {
   std::vector<uint16_t> glyphs;        // ascending, without duplicates; glyph 0 first
@@ -26,4 +26,4 @@ SubsetPlan PlanSubset(FontData& font, const FontTables& tables, std::string_view
 
 inline uint32_t PadTo4(uint32_t length) { return (length + 3) & ~uint32_t{3}; }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

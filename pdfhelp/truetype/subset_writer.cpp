@@ -4,10 +4,10 @@
 #include <bit>
 #include <vector>
 
-#include "pdfhelp/objects/failure.h"
-#include "pdfhelp/objects/file.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/files/file.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 namespace {
 
 constexpr uint32_t kTrueTypeVersion = 0x00010000;
@@ -116,4 +116,4 @@ uint64_t WriteSubset(FontData& font, const FontTables& tables, const SubsetPlan&
   return writer.written();
 }
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

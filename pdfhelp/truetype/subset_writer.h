@@ -9,10 +9,10 @@
 #include "pdfhelp/truetype/font_tables.h"
 #include "pdfhelp/truetype/subset_plan.h"
 
-namespace scrivel {
+namespace tavinor::pdfhelp {
 
 // Returns the size of the file written; 0 when the file cannot be created.
 // Throws Failure(kNoFontData) when the font data or the file fails on the way.
 uint64_t WriteSubset(FontData& font, const FontTables& tables, const SubsetPlan& plan, const std::string& path);
 
-}  // namespace scrivel
+}  // namespace tavinor::pdfhelp

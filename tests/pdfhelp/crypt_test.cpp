@@ -11,12 +11,8 @@
 #include "pdfhelp/scrivel.h"
 #include "tests/pdfhelp/test_support.h"
 
+namespace tavinor::pdfhelp::testing {
 namespace {
-
-using scrivel_test::Bytes;
-using scrivel_test::ReadFile;
-using scrivel_test::TempDir;
-using scrivel_test::WriteFile;
 
 Bytes FromHex(const std::string& hex) {
   Bytes bytes;
@@ -52,7 +48,7 @@ TEST(Md5, Rfc1321TestSuite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const auto digest = scrivel::Md5::Of(AsBytes(c.message));
+    const auto digest = Md5::Of(AsBytes(c.message));
     EXPECT_EQ(ToHex(digest.data(), digest.size()), c.digest);
   }
 }
@@ -60,15 +56,15 @@ TEST(Md5, Rfc1321TestSuite) {
 TEST(Md5, PiecesGiveTheSameDigestAsTheWhole) {
   Bytes data(1000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
-  scrivel::Md5 md5;
+  Md5 md5;
   for (size_t at = 0, piece = 1; at < data.size(); at += piece, piece = piece * 3 % 97 + 1) {
     md5.Update(std::span<const uint8_t>(data).subspan(at, std::min(piece, data.size() - at)));
   }
-  EXPECT_EQ(md5.Finish(), scrivel::Md5::Of(data));
+  EXPECT_EQ(md5.Finish(), Md5::Of(data));
 }
 
 TEST(Rc4, Rfc6229FortyBitKeys) {
-  std::ifstream vectors(scrivel_test::DataPath("rc4_rfc6229.txt"));
+  std::ifstream vectors(DataPath("rc4_rfc6229.txt"));
   ASSERT_TRUE(vectors) << "tests/data/pdfhelp/rc4_rfc6229.txt is missing";
   std::string line;
   Bytes keystream;
@@ -82,7 +78,7 @@ TEST(Rc4, Rfc6229FortyBitKeys) {
       // The keystream is the encryption of zeros; made in odd-sized blocks
       // to check that the stream continues across calls.
       keystream.assign(4112, 0);
-      scrivel::Rc4 cipher(FromHex(second));
+      Rc4 cipher(FromHex(second));
       for (size_t at = 0; at < keystream.size(); at += 1000) {
         cipher.Process(std::span<uint8_t>(keystream).subspan(at, std::min<size_t>(1000, keystream.size() - at)));
       }
@@ -103,7 +99,7 @@ struct SecurityCase {
 };
 
 std::vector<SecurityCase> ReadSecurityCases() {
-  std::ifstream in(scrivel_test::DataPath("standard_security.txt"));
+  std::ifstream in(DataPath("standard_security.txt"));
   std::vector<SecurityCase> cases;
   std::string line;
   while (std::getline(in, line)) {
@@ -138,7 +134,7 @@ TEST(StandardSecurity, EmptyOwnerPasswordGivesAnUnknownOwnerSecret) {
   ASSERT_EQ(computeKeys("", "lezen", -4, id.data(), o2, u2, k2), 0);
   EXPECT_NE(Bytes(o1, o1 + 32), Bytes(o2, o2 + 32)) << "the owner secret is drawn afresh";
   // The user password still opens the document: the key follows from O.
-  scrivel::Md5 md5;
+  Md5 md5;
   Bytes padded = AsBytes("lezen");
   const Bytes padding = FromHex("28bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453697a");
   padded.insert(padded.end(), padding.begin(), padding.begin() + 27);
@@ -202,9 +198,10 @@ TEST(StandardSecurity, UnopenableFilesWriteNothing) {
   const unsigned char key[5] = {};
   TempDir dir;
   EXPECT_EQ(encryptFile(dir.Path("missing").c_str(), dir.Path("out").c_str(), 1, 0, key), 0);
-  EXPECT_FALSE(scrivel_test::FileExists(dir.Path("out")));
+  EXPECT_FALSE(FileExists(dir.Path("out")));
   WriteFile(dir.Path("in"), std::string("stream\nx"));
   EXPECT_EQ(encryptFile(dir.Path("in").c_str(), dir.Path("no/dir/out").c_str(), 1, 0, key), 0);
 }
 
 }  // namespace
+}  // namespace tavinor::pdfhelp::testing

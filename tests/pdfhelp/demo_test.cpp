@@ -5,16 +5,12 @@
 
 #include "tests/pdfhelp/test_support.h"
 
+namespace tavinor::pdfhelp::testing {
 namespace {
 
-using scrivel_test::Quote;
-using scrivel_test::ReadFile;
-using scrivel_test::RunCommand;
-using scrivel_test::TempDir;
-
 bool HavePoppler() {
-  return scrivel_test::HaveTool("qpdf") && scrivel_test::HaveTool("pdftotext") &&
-         scrivel_test::HaveTool("pdftoppm") && scrivel_test::HaveTool("pdfimages");
+  return HaveTool("qpdf") && HaveTool("pdftotext") &&
+         HaveTool("pdftoppm") && HaveTool("pdfimages");
 }
 
 int Status(const std::string& command) {
@@ -27,7 +23,7 @@ std::string Demo(TempDir& dir, const std::string& options) {
   const std::string pdf = dir.Path("payslip.pdf");
   int status = 0;
   const std::string output = RunCommand(std::string(PDFHELP_DEMO) + " --jpeg " +
-                                            Quote(scrivel_test::DataPath("photo.jpg")) + " " + options + " " +
+                                            Quote(DataPath("photo.jpg")) + " " + options + " " +
                                             Quote(pdf) + " 2>&1",
                                         &status);
   EXPECT_EQ(status, 0) << output;
@@ -45,7 +41,7 @@ TEST(Demo, PlainPdfIsAcceptedByEveryReader) {
   EXPECT_NE(text.find("breedte van de kolom"), std::string::npos) << text;
   EXPECT_EQ(Status("pdftoppm -r 30 -png " + Quote(pdf) + " " + Quote(dir.Path("page"))), 0);
   EXPECT_EQ(Status("pdfimages -j " + Quote(pdf) + " " + Quote(dir.Path("img"))), 0);
-  EXPECT_EQ(ReadFile(dir.Path("img-001.jpg")), ReadFile(scrivel_test::DataPath("photo.jpg")));
+  EXPECT_EQ(ReadFile(dir.Path("img-001.jpg")), ReadFile(DataPath("photo.jpg")));
 }
 
 TEST(Demo, EncryptedPdfOpensWithEitherPasswordOnly) {
@@ -68,7 +64,7 @@ TEST(Demo, EncryptedPdfOpensWithEitherPasswordOnly) {
   // qpdf decrypts every stream, including the font and the images.
   EXPECT_EQ(Status("qpdf --password=lezen --decrypt " + Quote(pdf) + " " + Quote(dir.Path("plain.pdf"))), 0);
   EXPECT_EQ(Status("pdfimages -j " + Quote(dir.Path("plain.pdf")) + " " + Quote(dir.Path("img"))), 0);
-  EXPECT_EQ(ReadFile(dir.Path("img-001.jpg")), ReadFile(scrivel_test::DataPath("photo.jpg")));
+  EXPECT_EQ(ReadFile(dir.Path("img-001.jpg")), ReadFile(DataPath("photo.jpg")));
 }
 
 TEST(Demo, TextFromTheTerminalIsUtf8) {
@@ -97,7 +93,7 @@ TEST(Demo, TextFromTheTerminalIsUtf8) {
                                           &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
-    EXPECT_FALSE(scrivel_test::FileExists(dir.Path("refused.pdf")));
+    EXPECT_FALSE(FileExists(dir.Path("refused.pdf")));
   }
 }
 
@@ -110,3 +106,4 @@ TEST(Demo, EncryptedWithOwnerPasswordOnly) {
 }
 
 }  // namespace
+}  // namespace tavinor::pdfhelp::testing

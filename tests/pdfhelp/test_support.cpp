@@ -9,7 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace scrivel_test {
+namespace tavinor::pdfhelp::testing {
 
 TempDir::TempDir() {
   std::string pattern = "/tmp/scrivel-test-XXXXXX";
@@ -91,4 +91,4 @@ std::string MalformedFont(const std::string& name) {
   return std::string(PDFHELP_FIXTURE_DIR) + "/malformed/" + name;
 }
 
-}  // namespace scrivel_test
+}  // namespace tavinor::pdfhelp::testing

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace scrivel_test {
+namespace tavinor::pdfhelp::testing {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -42,4 +42,4 @@ void UseFixtureFonts();
 std::string FixtureFont(const std::string& name);
 std::string MalformedFont(const std::string& name);
 
-}  // namespace scrivel_test
+}  // namespace tavinor::pdfhelp::testing

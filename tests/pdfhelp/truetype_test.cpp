@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pdfhelp/objects/failure.h"
-#include "pdfhelp/objects/font.h"
+#include "pdfhelp/failure.h"
+#include "pdfhelp/fonts/realized_font.h"
 #include "pdfhelp/scrivel.h"
 #include "pdfhelp/truetype/font_data.h"
 #include "pdfhelp/truetype/font_tables.h"
@@ -14,14 +14,10 @@
 #include "pdfhelp/truetype/subset_writer.h"
 #include "tests/pdfhelp/test_support.h"
 
+namespace tavinor::pdfhelp::testing {
 namespace {
 
-using scrivel_test::Bytes;
-using scrivel_test::ReadFile;
-using scrivel_test::RunCommand;
-using scrivel_test::TempDir;
-
-const bool kFixtureFonts = (scrivel_test::UseFixtureFonts(), true);
+const bool kFixtureFonts = (UseFixtureFonts(), true);
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
@@ -53,7 +49,7 @@ Embedded Embed(TempDir& dir, const char* face, int type, const std::string& used
   e.prefix = text.substr(0, end + 7);
   const Bytes deflated(file.begin() + static_cast<std::ptrdiff_t>(end + 7), file.end());
   e.compressed = static_cast<int>(deflated.size());
-  e.data = scrivel_test::Inflate(deflated);
+  e.data = Inflate(deflated);
   return e;
 }
 
@@ -83,17 +79,17 @@ TEST(FontSubset, CheckedByFontTools) {
        ".notdef H eacute e acute Euro"},
       {"no character used keeps glyph 0 alone", "DejaVu Sans", kDejaVu, "", 1252, ".notdef"},
       {"components of components are not followed", "Scrivel Composite Test",
-       scrivel_test::FixtureFont("composite.ttf"), "B", 1252, ".notdef twice acuted acute"},
-      {"code page 1250 maps byte A5 to U+0104", "Scrivel Composite Test", scrivel_test::FixtureFont("composite.ttf"),
+       FixtureFont("composite.ttf"), "B", 1252, ".notdef twice acuted acute"},
+      {"code page 1250 maps byte A5 to U+0104", "Scrivel Composite Test", FixtureFont("composite.ttf"),
        "A\xA5", 1250, ".notdef A base"},
       {"code page 1252 maps byte A5 to the yen sign", "Scrivel Composite Test",
-       scrivel_test::FixtureFont("composite.ttf"), "A\xA5", 1252, ".notdef A"},
-      {"code page 0 behaves as 1252", "Scrivel Composite Test", scrivel_test::FixtureFont("composite.ttf"), "A\xA5",
+       FixtureFont("composite.ttf"), "A\xA5", 1252, ".notdef A"},
+      {"code page 0 behaves as 1252", "Scrivel Composite Test", FixtureFont("composite.ttf"), "A\xA5",
        0, ".notdef A"},
       {"symbol font: 0xF000 + byte, bytes below 32 ignored", "Scrivel Symbol Test",
-       scrivel_test::FixtureFont("symbol.ttf"), "A\x1F", 1252, ".notdef A"},
+       FixtureFont("symbol.ttf"), "A\x1F", 1252, ".notdef A"},
       {"a component cycle among glyphs the subset drops", "Scrivel Self Reference Test",
-       scrivel_test::FixtureFont("self_reference.ttf"), "A", 1252, ".notdef A"},
+       FixtureFont("self_reference.ttf"), "A", 1252, ".notdef A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,7 +131,7 @@ TEST(FontSubset, ShortLocaWithOddEntriesIsPadded) {
     }
   }
   EXPECT_TRUE(found);
-  EXPECT_EQ(CheckSubset(dir.Path("subset.ttf"), scrivel_test::FixtureFont("composite.ttf"), ".notdef E"), "ok\n");
+  EXPECT_EQ(CheckSubset(dir.Path("subset.ttf"), FixtureFont("composite.ttf"), ".notdef E"), "ok\n");
 }
 
 TEST(FontSubset, WholeFontIsTheFontFile) {
@@ -181,8 +177,8 @@ TEST(FontSubset, Errors) {
                         subsetPath.c_str()),
               c.expected);
     if (c.expected < 0) {
-      EXPECT_FALSE(scrivel_test::FileExists(dir.Path("out"))) << "nothing written";
-      EXPECT_FALSE(scrivel_test::FileExists(subsetPath)) << "no subset written";
+      EXPECT_FALSE(FileExists(dir.Path("out"))) << "nothing written";
+      EXPECT_FALSE(FileExists(subsetPath)) << "no subset written";
     }
   }
   EXPECT_EQ(getFParam("", "Scrivel Forbidden Test", 72, 0, 0, 1, values, "", 1252, ""), 0)
@@ -223,7 +219,7 @@ TEST(FontMetrics, MetricsAndWidthsWorkedFromTheTables) {
 }
 
 TEST(FontMetrics, FontRequest) {
-  const scrivel::Screen screen;
+  const Screen screen;
   const struct {
     int size;
     bool bold;
@@ -231,13 +227,13 @@ TEST(FontMetrics, FontRequest) {
   } cases[] = {{10, false, -13, 100}, {72, true, -96, 700}, {100, false, -133, 100}, {0, false, 0, 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
-    const scrivel::FontRequest request = scrivel::MakeFontRequest(screen, "Arial", c.size, c.bold, true);
+    const FontRequest request = MakeFontRequest(screen, "Arial", c.size, c.bold, true);
     EXPECT_EQ(request.height, c.height);
     EXPECT_EQ(request.weight, c.weight);
     EXPECT_TRUE(request.italic);
   }
   const std::string longName(40, 'x');
-  EXPECT_EQ(scrivel::MakeFontRequest(screen, longName, 10, false, false).face, longName.substr(0, 31));
+  EXPECT_EQ(MakeFontRequest(screen, longName, 10, false, false).face, longName.substr(0, 31));
 }
 
 TEST(FontMetrics, OnlyInstalledFacesAreRealised) {
@@ -287,16 +283,17 @@ TEST(FontSubset, MalformedFontsAreRejected) {
     SCOPED_TRACE(name);
     TempDir dir;
     try {
-      scrivel::FontData font(scrivel_test::MalformedFont(name));
-      const scrivel::FontTables tables = scrivel::ReadFontTables(font, true);
+      FontData font(MalformedFont(name));
+      const FontTables tables = ReadFontTables(font, true);
       std::string used(256, '!');
-      const scrivel::SubsetPlan plan = scrivel::PlanSubset(font, tables, used, scrivel::CodePage::Windows1252);
-      scrivel::WriteSubset(font, tables, plan, dir.Path("subset.ttf"));
+      const SubsetPlan plan = PlanSubset(font, tables, used, CodePage::Windows1252);
+      WriteSubset(font, tables, plan, dir.Path("subset.ttf"));
       ADD_FAILURE() << "accepted";
-    } catch (const scrivel::Failure& failure) {
-      EXPECT_EQ(failure.code(), scrivel::kNoFontData) << failure.what();
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), kNoFontData) << failure.what();
     }
   }
 }
 
 }  // namespace
+}  // namespace tavinor::pdfhelp::testing
