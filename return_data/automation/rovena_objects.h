@@ -131,24 +131,12 @@ class RecordObject : public automation::ServerObject<Derived, Interface, More...
   std::shared_ptr<Record> record_;
 };
 
-// The get and put of a field of a description file (return_data/records/*.def):
-// the put of a date logs the tag, the field and the date.
-#define ROVENA_WRAPPERS(Record, tag, member, field, kind)                                     \
-  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override {                       \
-    return Get(value, &Record::field);                                                        \
-  }                                                                                           \
-  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override {                        \
-    return ROVENA_PUT_##kind(Record, tag, field);                                             \
-  }
-#define ROVENA_PUT_Integer(Record, tag, field) Put(value, &Record::field)
-#define ROVENA_PUT_Cardinal(Record, tag, field) Put(value, &Record::field)
-#define ROVENA_PUT_Currency(Record, tag, field) Put(value, &Record::field)
-#define ROVENA_PUT_Date(Record, tag, field) PutDateLogged(value, &Record::field, tag #field ": ")
-
-// The functions of a member of werknemer.def or aangifte.def: a field's get
-// and put as its kind and access say (a date put that is Logged logs the
-// tag, the field and the date); every function a description leaves to the
-// object is declared here and written out in rovena_objects.cpp.
+// The functions of a member of a description file (return_data/records/*.def):
+// a field's get and put as its kind and access say (a date put that is
+// Logged logs the tag, the field and the date); every function a description
+// leaves to the object is declared here and written out in rovena_objects.cpp.
+// The fields of nominatief.def and collectief.def are read and written as
+// stored, a date put logged.
 #define ROVENA_FIELD_WRAPPERS(Record, tag, member, field, kind, access) \
   ROVENA_GET_##access(Record, member, field, kind)                       \
   ROVENA_PUT_##access(Record, tag, member, field, kind, access)
@@ -206,6 +194,14 @@ class RecordObject : public automation::ServerObject<Derived, Interface, More...
 #define ROVENA_PUT_KIND_Text(Record, field) Put(value, &Record::field)
 #define ROVENA_PUT_KIND_Char(Record, field) PutChar(value, &Record::field)
 #define ROVENA_PUT_KIND_Digits(Record, field) PutDigits(value, &Record::field)
+
+#define ROVENA_WRAPPERS(Record, tag, member, field, kind) \
+  ROVENA_WRAPPERS_WITH(Record, tag, member, field, kind, ROVENA_PERIOD_ACCESS_##kind)
+#define ROVENA_WRAPPERS_WITH(...) ROVENA_FIELD_WRAPPERS(__VA_ARGS__)
+#define ROVENA_PERIOD_ACCESS_Integer RW
+#define ROVENA_PERIOD_ACCESS_Cardinal RW
+#define ROVENA_PERIOD_ACCESS_Currency RW
+#define ROVENA_PERIOD_ACCESS_Date Logged
 
 class TLANominatief final : public RecordObject<TLANominatief, ILANominatief, TLA_Nominatief> {
  public:
