@@ -76,7 +76,9 @@ TEST_F(return_data_automation, TypeLibraryDescribesFourClassesWithTheirInterface
     // that delivers the message before the return is kept.
     ASSERT_EQ(entry.interfaces.size(), i == 0 ? 2u : 1u);
     EXPECT_EQ(entry.interfaces[0](), &expected[i].members);
-    if (i == 0) EXPECT_EQ(entry.interfaces[1](), &IRovenaSaveControl::members());
+    if (i == 0) {
+      EXPECT_EQ(entry.interfaces[1](), &IRovenaSaveControl::members());
+    }
     EXPECT_EQ(expected[i].members.function_count(), expected[i].functions);
     EXPECT_EQ(expected[i].members.CheckFunctionOrder(), "");
     EXPECT_EQ(expected[i].members.help(), expected[i].interface_help);
@@ -125,7 +127,7 @@ TEST_F(return_data_automation, InterfacesMatchTheirFixedTable) {
 template <class Object, class Record>
 void ExpectEachPutReachesItsOwnField(const automation::InterfaceDescription& members,
                                      const std::map<std::string, std::string>& spelt_otherwise) {
-  const Record blank;
+  const auto blank = std::make_shared<Record>();
   for (const automation::Member& member : members.members()) {
     if (member.kind != automation::MemberKind::Put) continue;
     SCOPED_TRACE(member.name);
@@ -141,7 +143,7 @@ void ExpectEachPutReachesItsOwnField(const automation::InterfaceDescription& mem
     Put(dispatch, member.name, value);
     std::vector<std::string> changed;
     for (const Property<Record>& property : PropertiesOf<Record>()) {
-      if (!(GetValue(*record, property) == GetValue(blank, property))) changed.emplace_back(property.name);
+      if (!(GetValue(*record, property) == GetValue(*blank, property))) changed.emplace_back(property.name);
     }
     const auto renamed = spelt_otherwise.find(member.name);
     const std::string field = renamed == spelt_otherwise.end() ? member.name : renamed->second;
