@@ -25,6 +25,7 @@ export AUTOMATION_REGISTRY=$logs/automation-registry.ini
 # name | program | quick arguments | full arguments
 benches=(
   "automation|automation/automation_bench||"
+  "name look-up|automation/automation_name_lookup_bench||"
   "calc engine|calc/calc_engine_bench|2000|"
   "kalvor client|calc/automation/calc_automation_kalvor_bench|2000|"
   "return store|return_data/return_data_bench||"

@@ -18,6 +18,8 @@ install(FILES return_data/automation/rovena_interfaces.h
   DESTINATION ${TAVINOR_HEADER_DIR}/return_data/automation)
 # The description files the Rovena interfaces expand.
 install(FILES return_data/records/nominatief.def return_data/records/collectief.def
+  return_data/records/werknemer.def return_data/records/aangifte.def
+  return_data/records/description_begin.inc return_data/records/description_end.inc
   DESTINATION ${TAVINOR_HEADER_DIR}/return_data/records)
 
 # The Python module; a link beside it lets it find libautomation.so without

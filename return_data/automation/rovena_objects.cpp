@@ -16,10 +16,6 @@ using automation::GuardReportingCrash;
 using automation::New;
 using automation::View;
 
-namespace {
-
-// The text as a whole number: an optional sign and decimal digits that fit
-// in 32 bits; 0 for anything else, the empty text included.
 int32_t WholeNumberOr0(const Text& text) {
   std::string ascii;
   for (const char16_t c : text) {
@@ -34,8 +30,6 @@ int32_t WholeNumberOr0(const Text& text) {
   return error == std::errc() && end == last && first != last ? value : 0;
 }
 
-}  // namespace
-
 void automation_values::FromAutomation(CY v, Currency& field) {
   const Currency amount = automation::FromCy(v);
   if (!StoresExactly(amount)) {
@@ -48,18 +42,6 @@ void automation_values::FromAutomation(CY v, Currency& field) {
 
 void LogDateLine(const char* prefix, Date value) {
   if (LogActive()) WriteLog(std::string(prefix) + FormatDayMonthYear(value, "-"));
-}
-
-HRESULT TLAWerknemer::get_CdRdnGnBijt(int32_t* value) {
-  if (!value) return E_POINTER;
-  return Guard([&] { *value = WholeNumberOr0(record().CdRdnGnBijt); });
-}
-
-HRESULT TLAWerknemer::put_CdRdnGnBijt(int32_t value) {
-  return Guard([&] {
-    const std::string digits = std::to_string(value);
-    record().CdRdnGnBijt = Text(digits.begin(), digits.end());
-  });
 }
 
 HRESULT TLAWerknemer::put_sofinr(BSTR value) {

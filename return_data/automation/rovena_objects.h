@@ -52,6 +52,10 @@ inline void FromAutomation(BSTR v, Text& field) { field = Text(automation::View(
 
 }  // namespace automation_values
 
+// The text as a whole number: an optional sign and decimal digits that fit
+// in 32 bits; 0 for anything else, the empty text included.
+int32_t WholeNumberOr0(const Text& text);
+
 // Writes the log line of a date put: the prefix and the date as "DD-MM-YYYY".
 void LogDateLine(const char* prefix, Date value);
 
@@ -104,6 +108,18 @@ class RecordObject : public automation::ServerObject<Derived, Interface, More...
       record().*field = text.empty() ? u'\0' : text.front();
     });
   }
+  // A text of digits as a whole number: read as 0 when it is not one,
+  // written as the number's decimal digits.
+  HRESULT GetDigits(int32_t* out, Text Record::*field) {
+    if (!out) return E_POINTER;
+    return this->Guard([&] { *out = WholeNumberOr0(record().*field); });
+  }
+  HRESULT PutDigits(int32_t value, Text Record::*field) {
+    return this->Guard([&] {
+      const std::string digits = std::to_string(value);
+      record().*field = Text(digits.begin(), digits.end());
+    });
+  }
   // Stores the date, then logs the prefix and the date as "DD-MM-YYYY".
   HRESULT PutDateLogged(DATE value, Date Record::*field, const char* prefix) {
     return this->Guard([&] {
@@ -115,19 +131,77 @@ class RecordObject : public automation::ServerObject<Derived, Interface, More...
   std::shared_ptr<Record> record_;
 };
 
-// The get and put of a field of a description file (return_data/records/*.def):
-// the put of a date logs the tag, the field and the date.
-#define ROVENA_WRAPPERS(Record, tag, member, field, kind)                                     \
-  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override {                       \
-    return Get(value, &Record::field);                                                        \
-  }                                                                                           \
-  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override {                        \
-    return ROVENA_PUT_##kind(Record, tag, field);                                             \
+// The functions of a member of a description file (return_data/records/*.def):
+// a field's get and put as its kind and access say (a date put that is
+// Logged logs the tag, the field and the date); every function a description
+// leaves to the object is declared here and written out in rovena_objects.cpp.
+// The fields of nominatief.def and collectief.def are read and written as
+// stored, a date put logged.
+#define ROVENA_FIELD_WRAPPERS(Record, tag, member, field, kind, access) \
+  ROVENA_GET_##access(Record, member, field, kind)                       \
+  ROVENA_PUT_##access(Record, tag, member, field, kind, access)
+#define ROVENA_OBJECT_PROPERTY(member, dispid, kind, access)            \
+  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override; \
+  ROVENA_OBJECT_PROPERTY_PUT_##access(member, kind)
+#define ROVENA_OBJECT_PROPERTY_PUT_RW(member, kind) \
+  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override;
+#define ROVENA_OBJECT_PROPERTY_PUT_RO(member, kind)
+#define ROVENA_OBJECT_METHOD(member, dispid, parameters, names) HRESULT member parameters override;
+
+#define ROVENA_GET_DEFINED(Record, member, field, kind)                        \
+  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override {        \
+    return ROVENA_GET_KIND_##kind(Record, field);                              \
   }
-#define ROVENA_PUT_Integer(Record, tag, field) Put(value, &Record::field)
-#define ROVENA_PUT_Cardinal(Record, tag, field) Put(value, &Record::field)
-#define ROVENA_PUT_Currency(Record, tag, field) Put(value, &Record::field)
-#define ROVENA_PUT_Date(Record, tag, field) PutDateLogged(value, &Record::field, tag #field ": ")
+#define ROVENA_GET_DECLARED(Record, member, field, kind) \
+  HRESULT get_##member(ROVENA_AUTOMATION_TYPE_##kind* value) override;
+#define ROVENA_GET_RW ROVENA_GET_DEFINED
+#define ROVENA_GET_RO ROVENA_GET_DEFINED
+#define ROVENA_GET_Logged ROVENA_GET_DEFINED
+#define ROVENA_GET_CustomGet ROVENA_GET_DECLARED
+#define ROVENA_GET_Indexed(n) ROVENA_GET_DEFINED
+#define ROVENA_GET_IndexedCustomPut(n) ROVENA_GET_DEFINED
+#define ROVENA_GET_KIND_Integer(Record, field) Get(value, &Record::field)
+#define ROVENA_GET_KIND_Cardinal(Record, field) Get(value, &Record::field)
+#define ROVENA_GET_KIND_Boolean(Record, field) Get(value, &Record::field)
+#define ROVENA_GET_KIND_Currency(Record, field) Get(value, &Record::field)
+#define ROVENA_GET_KIND_Date(Record, field) Get(value, &Record::field)
+#define ROVENA_GET_KIND_Text(Record, field) Get(value, &Record::field)
+#define ROVENA_GET_KIND_Char(Record, field) GetChar(value, &Record::field)
+#define ROVENA_GET_KIND_Digits(Record, field) GetDigits(value, &Record::field)
+
+#define ROVENA_PUT_DEFINED(Record, tag, member, field, kind, access)          \
+  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override {        \
+    return ROVENA_PUT_BODY_##access(Record, tag, field, kind);                \
+  }
+#define ROVENA_PUT_DECLARED(Record, tag, member, field, kind, access) \
+  HRESULT put_##member(ROVENA_AUTOMATION_TYPE_##kind value) override;
+#define ROVENA_PUT_NONE(...)
+#define ROVENA_PUT_RW ROVENA_PUT_DEFINED
+#define ROVENA_PUT_RO ROVENA_PUT_NONE
+#define ROVENA_PUT_Logged ROVENA_PUT_DEFINED
+#define ROVENA_PUT_CustomGet ROVENA_PUT_DEFINED
+#define ROVENA_PUT_Indexed(n) ROVENA_PUT_DEFINED
+#define ROVENA_PUT_IndexedCustomPut(n) ROVENA_PUT_DECLARED
+#define ROVENA_PUT_BODY_RW(Record, tag, field, kind) ROVENA_PUT_KIND_##kind(Record, field)
+#define ROVENA_PUT_BODY_CustomGet ROVENA_PUT_BODY_RW
+#define ROVENA_PUT_BODY_Logged(Record, tag, field, kind) PutDateLogged(value, &Record::field, tag #field ": ")
+#define ROVENA_PUT_BODY_Indexed(n) PutIndexed(value, n) ROVENA_PUT_NONE
+#define ROVENA_PUT_KIND_Integer(Record, field) Put(value, &Record::field)
+#define ROVENA_PUT_KIND_Cardinal(Record, field) Put(value, &Record::field)
+#define ROVENA_PUT_KIND_Boolean(Record, field) Put(value, &Record::field)
+#define ROVENA_PUT_KIND_Currency(Record, field) Put(value, &Record::field)
+#define ROVENA_PUT_KIND_Date(Record, field) Put(value, &Record::field)
+#define ROVENA_PUT_KIND_Text(Record, field) Put(value, &Record::field)
+#define ROVENA_PUT_KIND_Char(Record, field) PutChar(value, &Record::field)
+#define ROVENA_PUT_KIND_Digits(Record, field) PutDigits(value, &Record::field)
+
+#define ROVENA_WRAPPERS(Record, tag, member, field, kind) \
+  ROVENA_WRAPPERS_WITH(Record, tag, member, field, kind, ROVENA_PERIOD_ACCESS_##kind)
+#define ROVENA_WRAPPERS_WITH(...) ROVENA_FIELD_WRAPPERS(__VA_ARGS__)
+#define ROVENA_PERIOD_ACCESS_Integer RW
+#define ROVENA_PERIOD_ACCESS_Cardinal RW
+#define ROVENA_PERIOD_ACCESS_Currency RW
+#define ROVENA_PERIOD_ACCESS_Date Logged
 
 class TLANominatief final : public RecordObject<TLANominatief, ILANominatief, TLA_Nominatief> {
  public:
@@ -170,97 +244,11 @@ class TLAWerknemer final : public RecordObject<TLAWerknemer, ILAWerknemer, TLA_W
   TLAWerknemer() : RecordObject(nullptr) {}
   explicit TLAWerknemer(std::shared_ptr<TLA_Werknemer> record) : RecordObject(std::move(record)) {}
 
-  HRESULT get_CAO(int32_t* value) override { return Get(value, &TLA_Werknemer::CAO); }
-  HRESULT put_CAO(int32_t value) override { return Put(value, &TLA_Werknemer::CAO); }
-  HRESULT get_CdAard(int32_t* value) override { return Get(value, &TLA_Werknemer::CdAard); }
-  HRESULT put_CdAard(int32_t value) override { return Put(value, &TLA_Werknemer::CdAard); }
-  HRESULT get_CDBepTd(BSTR* value) override { return GetChar(value, &TLA_Werknemer::CdBepTd); }
-  HRESULT put_CDBepTd(BSTR value) override { return PutChar(value, &TLA_Werknemer::CdBepTd); }
-  HRESULT get_CdIncInkVerm(BSTR* value) override { return Get(value, &TLA_Werknemer::CdIncInkVerm); }
-  HRESULT put_CdIncInkVerm(BSTR value) override { return Put(value, &TLA_Werknemer::CdIncInkVerm); }
-  HRESULT get_CdZvw(BSTR* value) override { return GetChar(value, &TLA_Werknemer::CdZvw); }
-  HRESULT put_CdZvw(BSTR value) override { return PutChar(value, &TLA_Werknemer::CdZvw); }
-  HRESULT get_DatAanv(DATE* value) override { return Get(value, &TLA_Werknemer::DatAanv); }
-  HRESULT put_DatAanv(DATE value) override { return PutDateLogged(value, &TLA_Werknemer::DatAanv, "[C] DatAanv: "); }
-  HRESULT get_GebDat(DATE* value) override { return Get(value, &TLA_Werknemer::Gebdat); }
-  HRESULT put_GebDat(DATE value) override { return PutDateLogged(value, &TLA_Werknemer::Gebdat, "[C] Gebdat: "); }
-  HRESULT get_Gesl(int32_t* value) override { return Get(value, &TLA_Werknemer::Gesl); }
-  HRESULT put_Gesl(int32_t value) override { return Put(value, &TLA_Werknemer::Gesl); }
-  HRESULT get_HuisNr(int32_t* value) override { return Get(value, &TLA_Werknemer::HuisNr); }
-  HRESULT put_HuisNr(int32_t value) override { return Put(value, &TLA_Werknemer::HuisNr); }
-  HRESULT get_HuisNrToev(BSTR* value) override { return Get(value, &TLA_Werknemer::HuisNrToev); }
-  HRESULT put_HuisNrToev(BSTR value) override { return Put(value, &TLA_Werknemer::HuisNrToev); }
-  HRESULT get_IndLhKort(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndLhKort); }
-  HRESULT put_IndLhKort(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndLhKort); }
-  HRESULT get_IndRglmArb(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndRgmlArb); }
-  HRESULT put_IndRglmArb(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndRgmlArb); }
-  HRESULT get_IndSA03(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndSA03); }
-  HRESULT put_IndSA03(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndSA03); }
-  HRESULT get_IndSA43(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndSA43); }
-  HRESULT put_IndSA43(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndSA43); }
-  HRESULT get_IndVakBn(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndVakBn); }
-  HRESULT put_IndVakBn(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndVakBn); }
-  HRESULT get_IndWAO(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndWAO); }
-  HRESULT put_IndWAO(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndWAO); }
-  HRESULT get_IndWW(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndWW); }
-  HRESULT put_IndWW(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndWW); }
-  HRESULT get_IndZw(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndZW); }
-  HRESULT put_IndZw(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndZW); }
-  HRESULT get_LandCD(BSTR* value) override { return Get(value, &TLA_Werknemer::LandCd); }
-  HRESULT put_LandCD(BSTR value) override { return PutIndexed(value, 1); }
-  HRESULT get_LbTab(BSTR* value) override { return Get(value, &TLA_Werknemer::LbTab); }
-  HRESULT put_LbTab(BSTR value) override { return Put(value, &TLA_Werknemer::LbTab); }
-  HRESULT get_Nat(int32_t* value) override { return Get(value, &TLA_Werknemer::Nat); }
-  HRESULT put_Nat(int32_t value) override { return Put(value, &TLA_Werknemer::Nat); }
-  HRESULT get_PC(BSTR* value) override { return Get(value, &TLA_Werknemer::Pc); }
-  HRESULT put_PC(BSTR value) override { return PutIndexed(value, 2); }
-  HRESULT get_Regio(BSTR* value) override { return Get(value, &TLA_Werknemer::Regio); }
-  HRESULT put_Regio(BSTR value) override { return PutIndexed(value, 3); }
-  HRESULT get_SignNm(BSTR* value) override { return Get(value, &TLA_Werknemer::SignNm); }
-  HRESULT put_SignNm(BSTR value) override { return PutIndexed(value, 4); }
-  HRESULT get_SrtIV(int32_t* value) override { return Get(value, &TLA_Werknemer::SrtIV); }
-  HRESULT put_SrtIV(int32_t value) override { return Put(value, &TLA_Werknemer::SrtIV); }
-  HRESULT get_Str(BSTR* value) override { return Get(value, &TLA_Werknemer::Str); }
-  HRESULT put_Str(BSTR value) override { return PutIndexed(value, 6); }
-  HRESULT get_Voorl(BSTR* value) override { return Get(value, &TLA_Werknemer::Voorl); }
-  HRESULT put_Voorl(BSTR value) override { return PutIndexed(value, 7); }
-  HRESULT get_Voorv(BSTR* value) override { return Get(value, &TLA_Werknemer::Voorv); }
-  HRESULT put_Voorv(BSTR value) override { return PutIndexed(value, 8); }
-  HRESULT get_Woonpl(BSTR* value) override { return Get(value, &TLA_Werknemer::Woonpl); }
-  HRESULT put_Woonpl(BSTR value) override { return PutIndexed(value, 9); }
-  HRESULT get_CdInvlVpl(BSTR* value) override { return Get(value, &TLA_Werknemer::CdInvlVpl); }
-  HRESULT put_CdInvlVpl(BSTR value) override { return Put(value, &TLA_Werknemer::CdInvlVpl); }
-  HRESULT get_PersNr(BSTR* value) override { return Get(value, &TLA_Werknemer::PersNr); }
-  HRESULT put_PersNr(BSTR value) override { return PutIndexed(value, 10); }
-  HRESULT get_Uitdienst(DATE* value) override { return Get(value, &TLA_Werknemer::Uitdienst); }
-  HRESULT put_Uitdienst(DATE value) override { return Put(value, &TLA_Werknemer::Uitdienst); }
-  HRESULT get_Sect(int32_t* value) override { return Get(value, &TLA_Werknemer::Sect); }
-  HRESULT put_Sect(int32_t value) override { return Put(value, &TLA_Werknemer::Sect); }
-  HRESULT get_RisGrp(int32_t* value) override { return Get(value, &TLA_Werknemer::RisGrp); }
-  HRESULT put_RisGrp(int32_t value) override { return Put(value, &TLA_Werknemer::RisGrp); }
-  HRESULT get_FsIndFZ(int32_t* value) override { return Get(value, &TLA_Werknemer::FsIndFZ); }
-  HRESULT put_FsIndFZ(int32_t value) override { return Put(value, &TLA_Werknemer::FsIndFZ); }
-  HRESULT get_NumIV(int32_t* value) override { return Get(value, &TLA_Werknemer::NumIV); }
-  HRESULT put_NumIV(int32_t value) override { return Put(value, &TLA_Werknemer::NumIV); }
-  HRESULT get_IndPkAgh(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndPkAgh); }
-  HRESULT put_IndPkAgh(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndPkAgh); }
-  HRESULT get_IndPkNwArbvOudWn(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndPkNwArbvOudWn); }
-  HRESULT put_IndPkNwArbvOudWn(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndPkNwArbvOudWn); }
-  HRESULT get_IndPkInDnstOudWn(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndPkInDnstOudWn); }
-  HRESULT put_IndPkInDnstOudWn(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndPkInDnstOudWn); }
-  HRESULT get_IndPma(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndPma); }
-  HRESULT put_IndPma(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndPma); }
-  HRESULT get_IndWgldOudRegl(VARIANT_BOOL* value) override { return Get(value, &TLA_Werknemer::IndWgldOudRegl); }
-  HRESULT put_IndWgldOudRegl(VARIANT_BOOL value) override { return Put(value, &TLA_Werknemer::IndWgldOudRegl); }
-
-  // Stored as text; read as a whole number (0 when the text is not one).
-  HRESULT get_CdRdnGnBijt(int32_t* value) override;
-  HRESULT put_CdRdnGnBijt(int32_t value) override;
-  // Cleaned and stored, then fails with "Sofinummer is ongeldig" when the
-  // text as passed has fewer than 7 characters; the value stays stored.
-  HRESULT get_sofinr(BSTR* value) override { return Get(value, &TLA_Werknemer::SofiNr); }
-  HRESULT put_sofinr(BSTR value) override;
-  HRESULT AddNominatief(ILANominatief** value) override;
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) \
+  ROVENA_FIELD_WRAPPERS(TLA_Werknemer, "[C] ", member, field, kind, access)
+#define ROVENA_PROPERTY ROVENA_OBJECT_PROPERTY
+#define ROVENA_METHOD ROVENA_OBJECT_METHOD
+#include "return_data/records/werknemer.def"
 };
 
 class TRovena final : public RecordObject<TRovena, IRovenaXtd, TLA_Aangifte, IRovenaSaveControl> {
@@ -270,39 +258,11 @@ class TRovena final : public RecordObject<TRovena, IRovenaXtd, TLA_Aangifte, IRo
 
   explicit TRovena(std::shared_ptr<TLA_Aangifte> aangifte) : RecordObject(std::move(aangifte)) {}
 
-  HRESULT get_NmIp(BSTR* value) override { return Get(value, &TLA_Aangifte::NmIP); }
-  HRESULT put_NmIp(BSTR value) override { return PutIndexed(value, 2); }
-  HRESULT get_LhNr(BSTR* value) override { return Get(value, &TLA_Aangifte::LhNr); }
-  HRESULT put_LhNr(BSTR value) override { return PutIndexed(value, 1); }
-  HRESULT AddCollectief(ILACollectief** value) override;
-  HRESULT AddWerknemer(ILAWerknemer** value) override;
-  HRESULT get_Contactpersoon(BSTR* value) override { return Get(value, &TLA_Aangifte::Contactpersoon); }
-  HRESULT put_Contactpersoon(BSTR value) override { return PutIndexed(value, 3); }
-  HRESULT get_Telefoonnummer(BSTR* value) override { return Get(value, &TLA_Aangifte::Telefoonnummer); }
-  HRESULT put_Telefoonnummer(BSTR value) override { return PutIndexed(value, 4); }
-  // Builds the message and stores it with the return, on every read. A
-  // failure goes to the crash reporter and the read gives an empty text.
-  HRESULT get_Xml(BSTR* value) override;
-  HRESULT get_PeriodeID(int32_t* value) override { return Get(value, &TLA_Aangifte::PeriodeID); }
-  HRESULT put_PeriodeID(int32_t value) override { return Put(value, &TLA_Aangifte::PeriodeID); }
-  // Empties the store: every stored return goes, sent or not.
-  HRESULT ClearDB() override;
-  HRESULT get_BerichtID(int32_t* value) override { return Get(value, &TLA_Aangifte::BerichtID); }
-  HRESULT BerichtIsVerzonden(int32_t id, VARIANT_BOOL* value) override;
-  HRESULT get_VolgNr(int32_t* value) override { return Get(value, &TLA_Aangifte::VolgNr); }
-  // Removes the unsent returns of Lhnummer whose id is below PeriodeID, and
-  // the records of every unsent return below it.
-  HRESULT ClearPeriode(int32_t PeriodeID, BSTR Lhnummer) override;
-  HRESULT get_TotaalGeneraal(int32_t* value) override { return Get(value, &TLA_Aangifte::TotaalGeneraal); }
-  HRESULT put_TotaalGeneraal(int32_t value) override { return Put(value, &TLA_Aangifte::TotaalGeneraal); }
-  // A failure goes to the crash reporter, as for Xml.
-  HRESULT get_Correcties(BSTR* value) override;
-  HRESULT put_Correcties(BSTR value) override { return Put(value, &TLA_Aangifte::Correcties); }
-
-  HRESULT get_HoldSave(VARIANT_BOOL* value) override;
-  HRESULT put_HoldSave(VARIANT_BOOL value) override;
-  HRESULT CommitHeldSave() override;
-  HRESULT DiscardHeldSave() override;
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) \
+  ROVENA_FIELD_WRAPPERS(TLA_Aangifte, "[A] ", member, field, kind, access)
+#define ROVENA_PROPERTY ROVENA_OBJECT_PROPERTY
+#define ROVENA_METHOD ROVENA_OBJECT_METHOD
+#include "return_data/records/aangifte.def"
 
  private:
   // BerichtID before the held save, for DiscardHeldSave to put back.

@@ -15,64 +15,6 @@ using W = TLA_Werknemer;
 using N = TLA_Nominatief;
 using C = TLA_Collectief;
 
-const std::array<Property<A>, 9> kAangifte = {{
-    {"LhNr", &A::LhNr, 1},
-    {"NmIP", &A::NmIP, 2},
-    {"Contactpersoon", &A::Contactpersoon, 3},
-    {"Telefoonnummer", &A::Telefoonnummer, 4},
-    {"PeriodeID", &A::PeriodeID},
-    {"BerichtID", &A::BerichtID},
-    {"TotaalGeneraal", &A::TotaalGeneraal},
-    {"Correcties", &A::Correcties},
-    {"VolgNr", &A::VolgNr},
-}};
-
-const std::array<Property<W>, 43> kWerknemer = {{
-    {"CAO", &W::CAO},
-    {"CdAard", &W::CdAard},
-    {"IndPkAgh", &W::IndPkAgh},
-    {"IndPkNwArbvOudWn", &W::IndPkNwArbvOudWn},
-    {"IndPkInDnstOudWn", &W::IndPkInDnstOudWn},
-    {"IndPma", &W::IndPma},
-    {"IndWgldOudRegl", &W::IndWgldOudRegl},
-    {"CdBepTd", &W::CdBepTd},
-    {"CdIncInkVerm", &W::CdIncInkVerm},
-    {"CdZvw", &W::CdZvw},
-    {"DatAanv", &W::DatAanv},
-    {"Gebdat", &W::Gebdat},
-    {"Gesl", &W::Gesl},
-    {"HuisNr", &W::HuisNr},
-    {"HuisNrToev", &W::HuisNrToev},
-    {"IndLhKort", &W::IndLhKort},
-    {"IndRgmlArb", &W::IndRgmlArb},
-    {"IndSA03", &W::IndSA03},
-    {"IndSA43", &W::IndSA43},
-    {"IndVakBn", &W::IndVakBn},
-    {"IndWAO", &W::IndWAO},
-    {"IndWW", &W::IndWW},
-    {"IndZW", &W::IndZW},
-    {"LandCd", &W::LandCd, 1},
-    {"CdRdnGnBijt", &W::CdRdnGnBijt},
-    {"LbTab", &W::LbTab},
-    {"Nat", &W::Nat},
-    {"Pc", &W::Pc, 2},
-    {"Regio", &W::Regio, 3},
-    {"SignNm", &W::SignNm, 4},
-    {"SofiNr", &W::SofiNr, 5},
-    {"SrtIV", &W::SrtIV},
-    {"Str", &W::Str, 6},
-    {"Voorl", &W::Voorl, 7},
-    {"Voorv", &W::Voorv, 8},
-    {"Woonpl", &W::Woonpl, 9},
-    {"CdInvlVpl", &W::CdInvlVpl},
-    {"PersNr", &W::PersNr, 10},
-    {"Uitdienst", &W::Uitdienst},
-    {"Sect", &W::Sect},
-    {"RisGrp", &W::RisGrp},
-    {"FsIndFZ", &W::FsIndFZ},
-    {"NumIV", &W::NumIV},
-}};
-
 // Whether the places of a description file's fields are 1..n, each once.
 template <size_t n>
 constexpr bool IsPermutation(const std::array<int, n>& places) {
@@ -126,6 +68,44 @@ const std::array<Property<C>, kCollectiefPlaces.size()>& CollectiefTable() {
   return table;
 }
 
+// The text index of a field of werknemer.def or aangifte.def: the n of
+// Indexed(n), else 0.
+#define ROVENA_TEXT_INDEX_RW 0
+#define ROVENA_TEXT_INDEX_RO 0
+#define ROVENA_TEXT_INDEX_Logged 0
+#define ROVENA_TEXT_INDEX_CustomGet 0
+#define ROVENA_TEXT_INDEX_Indexed(n) n
+#define ROVENA_TEXT_INDEX_IndexedCustomPut(n) n
+
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) stored,
+constexpr std::array kWerknemerPlaces = {
+#include "return_data/records/werknemer.def"
+};
+constexpr std::array kAangiftePlaces = {
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) stored,
+#include "return_data/records/aangifte.def"
+};
+static_assert(IsPermutation(kWerknemerPlaces), "werknemer.def: the stored places are not 1..n");
+static_assert(IsPermutation(kAangiftePlaces), "aangifte.def: the stored places are not 1..n");
+
+const std::array<Property<W>, kWerknemerPlaces.size()>& WerknemerTable() {
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) \
+  {#field, &W::field, ROVENA_TEXT_INDEX_##access},
+  static const auto table = InDeclaredOrder<W>(kWerknemerPlaces, {{
+#include "return_data/records/werknemer.def"
+  }});
+  return table;
+}
+
+const std::array<Property<A>, kAangiftePlaces.size()>& AangifteTable() {
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) \
+  {#field, &A::field, ROVENA_TEXT_INDEX_##access},
+  static const auto table = InDeclaredOrder<A>(kAangiftePlaces, {{
+#include "return_data/records/aangifte.def"
+  }});
+  return table;
+}
+
 struct CaseInsensitiveHash {
   size_t operator()(std::string_view text) const {
     size_t hash = 14695981039346656037u;  // FNV-1a
@@ -153,8 +133,8 @@ const auto& NameIndex() {
 
 }  // namespace
 
-std::span<const Property<TLA_Aangifte>> AangifteProperties() { return kAangifte; }
-std::span<const Property<TLA_Werknemer>> WerknemerProperties() { return kWerknemer; }
+std::span<const Property<TLA_Aangifte>> AangifteProperties() { return AangifteTable(); }
+std::span<const Property<TLA_Werknemer>> WerknemerProperties() { return WerknemerTable(); }
 std::span<const Property<TLA_Nominatief>> NominatiefProperties() { return NominatiefTable(); }
 std::span<const Property<TLA_Collectief>> CollectiefProperties() { return CollectiefTable(); }
 

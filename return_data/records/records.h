@@ -59,52 +59,13 @@ class TLA_Collectief {
   bool CompareWith(const TLA_Collectief* stored) const;
 };
 
-// One employee with the data of each period in Nominatieven.
+// One employee with the data of each period in Nominatieven. The fields are
+// those of werknemer.def; SofiNr is the key by which the store finds the
+// records.
 class TLA_Werknemer {
  public:
-  int32_t CAO = 0;
-  int32_t CdAard = 0;
-  bool IndPkAgh = false;
-  bool IndPkNwArbvOudWn = false;
-  bool IndPkInDnstOudWn = false;
-  bool IndPma = false;
-  bool IndWgldOudRegl = false;
-  char16_t CdBepTd = 0;
-  Text CdIncInkVerm;
-  char16_t CdZvw = 0;
-  Date DatAanv = 0;
-  Date Gebdat = 0;
-  int32_t Gesl = 0;
-  int32_t HuisNr = 0;
-  Text HuisNrToev;
-  bool IndLhKort = false;
-  bool IndRgmlArb = false;
-  bool IndSA03 = false;
-  bool IndSA43 = false;
-  bool IndVakBn = false;
-  bool IndWAO = false;
-  bool IndWW = false;
-  bool IndZW = false;
-  Text LandCd;       // indexed 1
-  Text CdRdnGnBijt;  // holds digits
-  Text LbTab;
-  int32_t Nat = 0;
-  Text Pc;      // indexed 2
-  Text Regio;   // indexed 3
-  Text SignNm;  // indexed 4
-  Text SofiNr;  // indexed 5; the key by which the store finds the records
-  int32_t SrtIV = 0;
-  Text Str;     // indexed 6
-  Text Voorl;   // indexed 7
-  Text Voorv;   // indexed 8
-  Text Woonpl;  // indexed 9
-  Text CdInvlVpl;
-  Text PersNr;  // indexed 10
-  Date Uitdienst = 0;
-  int32_t Sect = 0;
-  int32_t RisGrp = 0;
-  int32_t FsIndFZ = 0;
-  int32_t NumIV = 0;
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) ROVENA_RECORD_FIELD(field, kind)
+#include "return_data/records/werknemer.def"
 
   OwnedList<TLA_Nominatief> Nominatieven;
 
@@ -134,16 +95,9 @@ class TLA_Aangifte {
   TLA_Aangifte(const TLA_Aangifte&) = delete;
   TLA_Aangifte& operator=(const TLA_Aangifte&) = delete;
 
-  Text LhNr;            // indexed 1
-  Text NmIP;            // indexed 2
-  Text Contactpersoon;  // indexed 3
-  Text Telefoonnummer;  // indexed 4
-  int32_t PeriodeID = 0;
-  int32_t BerichtID = 0;
-  int32_t TotaalGeneraal = 0;
-  Text Correcties;
-  // No operation assigns it: it reads 0 for every return.
-  int32_t VolgNr = 0;
+  // The fields of aangifte.def.
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) ROVENA_RECORD_FIELD(field, kind)
+#include "return_data/records/aangifte.def"
 
   OwnedList<TLA_Werknemer> Werknemers;
   OwnedList<TLA_Collectief> Collectieven;

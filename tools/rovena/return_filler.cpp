@@ -91,8 +91,30 @@ bool IsIsoDate(std::string_view text) {
          AllDigits(text.substr(5, 2)) && AllDigits(text.substr(8, 2));
 }
 
-// Counts of days and hours: Cardinals in the return, never negative.
-bool IsCount(std::string_view name) { return SameName(name, "AantSV") || SameName(name, "AantVerlU"); }
+// Counts of days and hours: the members the return's description files give
+// as Cardinals (the interface shows them as whole numbers), never negative.
+bool IsCount(std::string_view name) {
+#define ROVENA_COUNT_Cardinal(member) \
+  if (SameName(name, #member)) return true;
+#define ROVENA_COUNT_Integer(member)
+#define ROVENA_COUNT_Boolean(member)
+#define ROVENA_COUNT_Char(member)
+#define ROVENA_COUNT_Currency(member)
+#define ROVENA_COUNT_Date(member)
+#define ROVENA_COUNT_Text(member)
+#define ROVENA_COUNT_Digits(member)
+#define ROVENA_NOMINATIEF(member, dispid, field, kind, stored, compared, message) ROVENA_COUNT_##kind(member)
+#include "return_data/records/nominatief.def"
+#undef ROVENA_NOMINATIEF
+#define ROVENA_COLLECTIEF(member, dispid, field, kind, stored, compared, message) ROVENA_COUNT_##kind(member)
+#include "return_data/records/collectief.def"
+#undef ROVENA_COLLECTIEF
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) ROVENA_COUNT_##kind(member)
+#include "return_data/records/werknemer.def"
+#define ROVENA_FIELD(member, dispid, field, kind, stored, access) ROVENA_COUNT_##kind(member)
+#include "return_data/records/aangifte.def"
+  return false;
+}
 
 // The citizen service number's eleven-check on its nine digits (shorter
 // numbers are sent with leading zeros): 9*d1 + 8*d2 + ... + 2*d8 - d9 must be

@@ -10,13 +10,7 @@
 namespace tavinor::automation {
 namespace {
 
-char16_t Folded(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-std::u16string FoldedCopy(std::string_view name) {
-  std::u16string wide = ToUtf16(name);
-  for (char16_t& c : wide) c = Folded(c);
-  return wide;
-}
+inline char16_t Folded(char16_t c) { return FoldedNameCharacter(c); }
 
 bool SameFolded(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -111,48 +105,6 @@ class InterfaceDescription::TypeInfoObject final : public ITypeInfo {
 
 // ---- The description ---------------------------------------------------------------
 
-// Rotate-and-xor over the folded characters (short dependency chain), then
-// one multiplication to spread the bits; the slot is taken from the top.
-constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull;
-inline uint64_t HashStep(uint64_t hash, char16_t c) { return ((hash << 5) | (hash >> 59)) ^ c; }
-
-void InterfaceDescription::AddName(const std::string& name, DISPID dispid) {
-  const std::u16string folded = FoldedCopy(name);
-  uint64_t hash = 0;
-  for (char16_t c : folded) hash = HashStep(hash, c);
-  hash ^= folded.size();
-  const size_t mask = names_.size() - 1;
-  for (size_t i = static_cast<size_t>((hash * kSpread) >> name_shift_);; i = (i + 1) & mask) {
-    NameSlot& slot = names_[i];
-    if (slot.dispid == DISPID_UNKNOWN) {
-      slot = NameSlot{folded, dispid};
-      return;
-    }
-    if (slot.folded == folded) {
-      if (slot.dispid != dispid) throw std::logic_error("interface " + name_ + ": name " + name + " has two dispids");
-      return;
-    }
-  }
-}
-
-DISPID InterfaceDescription::FindName(const OLECHAR* name) const {
-  if (!name) return DISPID_UNKNOWN;
-  size_t length = 0;
-  uint64_t hash = 0;
-  for (; name[length] != 0; ++length) hash = HashStep(hash, Folded(name[length]));
-  hash ^= length;
-  const size_t mask = names_.size() - 1;
-  for (size_t i = static_cast<size_t>((hash * kSpread) >> name_shift_);; i = (i + 1) & mask) {
-    const NameSlot& slot = names_[i];
-    if (slot.dispid == DISPID_UNKNOWN) return DISPID_UNKNOWN;
-    if (slot.folded.size() == length) {
-      size_t k = 0;
-      while (k < length && slot.folded[k] == Folded(name[k])) ++k;
-      if (k == length) return slot.dispid;
-    }
-  }
-}
-
 InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& iid, std::string_view help,
                                            std::initializer_list<Rows> rows)
     : name_(name), iid_(iid), help_(help), small_dispids_(kSmallDispids), type_info_(std::make_unique<TypeInfoObject>(*this)) {
@@ -169,12 +121,10 @@ InterfaceDescription::InterfaceDescription(std::string_view name, const GUID& ii
     if (slot) throw std::logic_error("interface " + name_ + ": dispid of " + m.name + " used twice");
     slot = &m;
   }
-  // At most half full, so that every probe ends at an empty slot.
-  size_t size = 8;
-  name_shift_ = 61;
-  while (size < 2 * members_.size()) size *= 2, --name_shift_;
-  names_.resize(size);
-  for (const Member& m : members_) AddName(m.name, m.dispid);
+  names_ = NameIndex(members_.size());
+  for (const Member& m : members_) {
+    if (!names_.Add(m.name, m.dispid)) throw std::logic_error("interface " + name_ + ": name " + m.name + " has two dispids");
+  }
 }
 
 InterfaceDescription::~InterfaceDescription() = default;
@@ -200,7 +150,7 @@ const InterfaceDescription::Slots* InterfaceDescription::Find(DISPID dispid) con
 HRESULT InterfaceDescription::GetIDsOfNames(OLECHAR** names, uint32_t count, DISPID* ids) const {
   if (count == 0) return S_OK;
   if (!names || !ids) return E_POINTER;
-  const DISPID id = FindName(names[0]);
+  const DISPID id = names_.Find(names[0]);
   if (id == DISPID_UNKNOWN) {
     std::fill(ids, ids + count, DISPID_UNKNOWN);
     return DISP_E_UNKNOWNNAME;

@@ -29,6 +29,7 @@
 
 #include "platform/automation/error_info.h"
 #include "platform/automation/interfaces.h"
+#include "platform/automation/server/name_index.h"
 #include "platform/automation/server/virtual_slot.h"
 
 namespace tavinor::automation {
@@ -381,12 +382,6 @@ class InterfaceDescription {
     const Member* get = nullptr;
     const Member* put = nullptr;
   };
-  // Names, folded to lower case, in an open-addressing table: a look-up
-  // is one pass over the name and usually one probe.
-  struct NameSlot {
-    std::u16string folded;
-    DISPID dispid = DISPID_UNKNOWN;
-  };
   class TypeInfoObject;
 
   static constexpr DISPID kSmallDispids = 1024;
@@ -400,9 +395,6 @@ class InterfaceDescription {
   }
   HRESULT InvokeAny(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                     EXCEPINFO* exception, uint32_t* argument_error) const;
-  // DISPID_UNKNOWN when no member has the name.
-  DISPID FindName(const OLECHAR* name) const;
-  void AddName(const std::string& name, DISPID dispid);
   HRESULT InvokeWithArguments(const Member& member, void* self, DISPPARAMS* params, VARIANT* result,
                               EXCEPINFO* exception, uint32_t* argument_error) const;
 
@@ -412,8 +404,7 @@ class InterfaceDescription {
   std::vector<Member> members_;
   std::vector<Slots> small_dispids_;  // dispids 0 .. kSmallDispids - 1, the usual ones
   std::unordered_map<DISPID, Slots> other_dispids_;
-  std::vector<NameSlot> names_;  // a power of two in size
-  int name_shift_ = 0;           // 64 - log2(names_.size())
+  NameIndex names_;
   std::unique_ptr<TypeInfoObject> type_info_;
 };
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/automation/client.h"
 #include "platform/automation/registry.h"
 #include "platform/automation/text.h"
 #include "platform/values/automation_date.h"
+#include "platform/values/text.h"
+#include "return_data/records/property_table.h"
 #include "return_data/automation/rovena_objects.h"
 #include "return_data/records/diagnostic_log.h"
 #include "tests/return_data/automation/rovena_fixture.h"
@@ -73,7 +76,9 @@ TEST_F(return_data_automation, TypeLibraryDescribesFourClassesWithTheirInterface
     // that delivers the message before the return is kept.
     ASSERT_EQ(entry.interfaces.size(), i == 0 ? 2u : 1u);
     EXPECT_EQ(entry.interfaces[0](), &expected[i].members);
-    if (i == 0) EXPECT_EQ(entry.interfaces[1](), &IRovenaSaveControl::members());
+    if (i == 0) {
+      EXPECT_EQ(entry.interfaces[1](), &IRovenaSaveControl::members());
+    }
     EXPECT_EQ(expected[i].members.function_count(), expected[i].functions);
     EXPECT_EQ(expected[i].members.CheckFunctionOrder(), "");
     EXPECT_EQ(expected[i].members.help(), expected[i].interface_help);
@@ -114,6 +119,46 @@ TEST_F(return_data_automation, InterfacesMatchTheirFixedTable) {
                              RowsOf(ILAWerknemer::members()) + RowsOf(ILACollectief::members()) +
                              RowsOf(ILANominatief::members());
   EXPECT_EQ(actual, expected);
+}
+
+// Each property put, on a record of its own, changes exactly the field of
+// the member's name (letter case aside; two members are spelt otherwise
+// than their fields), so a line that sends a member to another field shows.
+template <class Object, class Record>
+void ExpectEachPutReachesItsOwnField(const automation::InterfaceDescription& members,
+                                     const std::map<std::string, std::string>& spelt_otherwise) {
+  const auto blank = std::make_shared<Record>();
+  for (const automation::Member& member : members.members()) {
+    if (member.kind != automation::MemberKind::Put) continue;
+    SCOPED_TRACE(member.name);
+    const auto record = std::make_shared<Record>();
+    const auto object = automation::New<Object>(record);
+    IDispatch* dispatch = object.Get();
+    const VARTYPE type = member.parameters.back();
+    const Variant value = type == VT_I4     ? Variant(int32_t{7})
+                          : type == VT_BOOL ? Variant(true)
+                          : type == VT_CY   ? Variant(Currency::FromRaw(12345))
+                          : type == VT_DATE ? Variant(automation::DateValue{40544})
+                                            : Variant("Q12345678");
+    Put(dispatch, member.name, value);
+    std::vector<std::string> changed;
+    for (const Property<Record>& property : PropertiesOf<Record>()) {
+      if (!(GetValue(*record, property) == GetValue(*blank, property))) changed.emplace_back(property.name);
+    }
+    const auto renamed = spelt_otherwise.find(member.name);
+    const std::string field = renamed == spelt_otherwise.end() ? member.name : renamed->second;
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(EqualsIgnoringAsciiCase(changed[0], field)) << changed[0];
+  }
+}
+
+TEST_F(return_data_automation, EachPutReachesTheFieldOfItsName) {
+  ExpectEachPutReachesItsOwnField<TLAWerknemer, TLA_Werknemer>(ILAWerknemer::members(),
+                                                               {{"IndRglmArb", "IndRgmlArb"}});
+  ExpectEachPutReachesItsOwnField<TRovena, TLA_Aangifte>(IRovenaXtd::members(), {});
+  ExpectEachPutReachesItsOwnField<TLANominatief, TLA_Nominatief>(ILANominatief::members(), {});
+  ExpectEachPutReachesItsOwnField<TLACollectief, TLA_Collectief>(ILACollectief::members(),
+                                                                 {{"EHPublUitk", "EHPubUitk"}});
 }
 
 TEST_F(return_data_automation, NamesFindTheirDispidsWithoutRegardToCase) {
