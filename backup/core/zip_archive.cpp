@@ -122,7 +122,7 @@ std::string EntryName(zip_t* zip, zip_uint64_t index) {
   // Read strictly, only a name marked UTF-8 comes back as it is stored.
   const char* strict = zip_get_name(zip, index, ZIP_FL_ENC_STRICT);
   if (strict != nullptr && bytes == strict) return bytes;
-  return remoting::Windows1252ToUtf8(bytes);
+  return Windows1252ToUtf8(bytes);
 }
 
 // The index of the entry of that name, letter case ignored; -1 when absent.

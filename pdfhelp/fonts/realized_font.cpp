@@ -76,7 +76,7 @@ bool HasFamily(const FcPattern* match, const std::vector<std::string>& families)
 FontFile MatchFont(const FontRequest& request) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) throw Failure(-1, "fontconfig cannot make a pattern");
-  const std::string family = Windows1252ToUtf8(request.face);
+  const std::string family = Windows1252ToUtf8(request.face, UndefinedBytes::AsReplacement);
   if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, request.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

@@ -35,14 +35,4 @@ uint16_t ToUnicode(CodePage page, uint8_t b) {
   return IsUndefinedInWindows1252(b) ? 0 : Windows1252ToCodePoint(b);
 }
 
-std::string Windows1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const uint16_t cp = ToUnicode(CodePage::Windows1252, static_cast<uint8_t>(c));
-    AppendUtf8(out, cp == 0 && c != 0 ? 0xFFFD : cp);
-  }
-  return out;
-}
-
 }  // namespace tavinor::pdfhelp

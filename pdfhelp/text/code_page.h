@@ -12,7 +12,4 @@ enum class CodePage { Windows1252, Windows1250 };
 // The code point of byte b; 0 for the positions the code page leaves undefined.
 uint16_t ToUnicode(CodePage page, uint8_t b);
 
-// Windows-1252 text as UTF-8 (undefined bytes become U+FFFD).
-std::string Windows1252ToUtf8(std::string_view text);
-
 }  // namespace tavinor::pdfhelp

@@ -21,13 +21,6 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
   return out;
 }
 
-std::string Windows1252ToUtf8(std::string_view ansi) {
-  std::string out;
-  out.reserve(ansi.size());
-  for (char c : ansi) AppendUtf8(out, Windows1252ToCodePoint(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string LenientToUtf8(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }

@@ -11,9 +11,7 @@ namespace tavinor::remoting {
 // invalid UTF-8 bytes are taken as Windows-1252 bytes as they stand.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
-// Windows-1252 to UTF-8. The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90,
-// 0x9D) map to the C1 control characters of the same number.
-std::string Windows1252ToUtf8(std::string_view ansi);
+// Windows-1252 to UTF-8 is Windows1252ToUtf8 of platform/values/text.h.
 
 // Text of unknown 8-bit encoding: taken as UTF-8 when valid, else as Windows-1252.
 std::string LenientToUtf8(std::string_view bytes);

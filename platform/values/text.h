@@ -114,6 +114,22 @@ inline void AppendUtf16(std::u16string& out, char32_t code) {
   }
 }
 
+// What a conversion makes of the five bytes Windows-1252 leaves undefined:
+// the C1 control of the same number (as Latin-1 reads them), or U+FFFD.
+enum class UndefinedBytes { AsControls, AsReplacement };
+
+// Windows-1252 text as UTF-8.
+inline std::string Windows1252ToUtf8(std::string_view text, UndefinedBytes undefined = UndefinedBytes::AsControls) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool replace = undefined == UndefinedBytes::AsReplacement && IsUndefinedInWindows1252(byte);
+    AppendUtf8(out, replace ? kReplacementCharacter : Windows1252ToCodePoint(byte));
+  }
+  return out;
+}
+
 inline constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 inline constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 

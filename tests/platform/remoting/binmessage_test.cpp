@@ -9,6 +9,7 @@
 
 #include "platform/remoting/ansi_text.h"
 #include "platform/remoting/errors.h"
+#include "platform/values/text.h"
 
 namespace tavinor::remoting {
 namespace {
