@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -85,29 +86,26 @@ bool ReadScalar(Source& source, ondemand::json_type type, Handler& handler) {
       std::string_view token;
       if (!Token(source.raw_json_token(), token)) return false;
       n.literal = Trimmed(token);
+      if (!IsNumberLiteral(n.literal)) return false;
       n.whole = n.literal.find_first_of(".eE") == std::string_view::npos;
-      ondemand::number number;
-      if (source.get_number().get(number) == simdjson::SUCCESS) {
-        switch (number.get_number_type()) {
-          case ondemand::number_type::signed_integer:
-            n.kind = Number::Kind::Signed;
-            n.signed_integer = number.get_int64();
-            break;
-          case ondemand::number_type::unsigned_integer:
-            n.kind = Number::Kind::Unsigned;
-            n.unsigned_integer = number.get_uint64();
-            break;
-          default:
-            n.kind = Number::Kind::Float;
-            n.real = number.get_double();
-            break;
-        }
+      ondemand::number_type number_type;
+      if (source.get_number_type().get(number_type)) return false;
+      if (n.whole && number_type == ondemand::number_type::signed_integer &&
+          source.get_int64().get(n.signed_integer) == simdjson::SUCCESS) {
+        n.kind = Number::Kind::Signed;
+      } else if (n.whole && number_type == ondemand::number_type::unsigned_integer &&
+                 source.get_uint64().get(n.unsigned_integer) == simdjson::SUCCESS) {
+        n.kind = Number::Kind::Unsigned;
       } else {
-        // simdjson takes no integer beyond 64 bits and no double beyond its
-        // range; a well-formed literal is still a number.
-        if (!IsNumberLiteral(n.literal)) return false;
+        // Fractions are read from the literal, correctly rounded as strtod
+        // reads them: simdjson 3.0's number reader gives 0 for some literals
+        // of more than 19 digits. It takes no integer beyond 64 bits either.
         const auto [end, error] = std::from_chars(n.literal.data(), n.literal.data() + n.literal.size(), n.real);
-        n.kind = error == std::errc() && std::isfinite(n.real) ? Number::Kind::Float : Number::Kind::OutOfRange;
+        if (error != std::errc()) {
+          // Out of range: strtod tells a value too small (0) from one too large.
+          n.real = std::strtod(std::string(n.literal).c_str(), nullptr);
+        }
+        n.kind = std::isfinite(n.real) ? Number::Kind::Float : Number::Kind::OutOfRange;
       }
       handler.NumberValue(n);
       return true;

@@ -86,12 +86,16 @@ TEST(calc_automation_kalvor_json, ChangedDocumentsReadAsNlohmannReadsThem) {
     } catch (const Json::parse_error& e) {
       expected = e.what();
       expected = "invalid JSON: " + expected.erase(0, expected.find("] ") + 2);
+    } catch (const Json::out_of_range& e) {
+      expected = e.what();
     }
     std::string read;
     try {
       document.Parse(input);
       read = document.Dump(document.root());
     } catch (const kalvor_client::JsonSyntaxError& e) {
+      read = e.what();
+    } catch (const Json::out_of_range& e) {
       read = e.what();
     }
     ASSERT_EQ(read, expected);

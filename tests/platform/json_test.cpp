@@ -53,7 +53,7 @@ TEST(platform_json, ReaderHandsOverValuesInOrderWithTheirLiterals) {
             "unsigned 9223372036854775808 = 9223372036854775808 whole\n"
             "float 1e2 = 100\n"
             "float 2.50 = 2.5\n"
-            "float 18446744073709551616 = 18446744073709552000 whole\n"
+            "float 18446744073709551616 = 18446744073709551616 whole\n"
             "out of range 1e400 = ?\n"
             "end\nkey a\xC3\xA9\ntext x\ty\nkey t\ntrue\nkey n\nnull\nkey o\n{\nend\nend\n");
 }
