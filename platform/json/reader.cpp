@@ -18,8 +18,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, the whole text.
-bool IsNumberLiteral(std::string_view s) {
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, the whole text; whole
+// when it has neither fraction nor exponent.
+bool IsNumberLiteral(std::string_view s, bool& whole) {
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t from = i;
@@ -30,16 +31,49 @@ bool IsNumberLiteral(std::string_view s) {
   const std::size_t first = i;
   const std::size_t integer_digits = digits();
   if (integer_digits == 0 || (integer_digits > 1 && s[first] == '0')) return false;
+  whole = true;
   if (i < s.size() && s[i] == '.') {
     ++i;
+    whole = false;
     if (digits() == 0) return false;
   }
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
+    whole = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (digits() == 0) return false;
   }
   return i == s.size();
+}
+
+// The number a well-formed literal stands for. Whole numbers that fit 64
+// bits are exact; any other is the double nearest to the literal, as strtod
+// reads it (simdjson 3.0's own number reader gives 0 for some literals of
+// more than 19 digits, and takes no integer beyond 64 bits).
+void ReadNumber(Number& n) {
+  const char* begin = n.literal.data();
+  const char* end = begin + n.literal.size();
+  if (n.whole) {
+    if (*begin == '-') {
+      if (std::from_chars(begin, end, n.signed_integer).ec == std::errc()) {
+        n.kind = Number::Kind::Signed;
+        return;
+      }
+    } else if (std::from_chars(begin, end, n.unsigned_integer).ec == std::errc()) {
+      if (n.unsigned_integer <= static_cast<uint64_t>(INT64_MAX)) {
+        n.kind = Number::Kind::Signed;
+        n.signed_integer = static_cast<int64_t>(n.unsigned_integer);
+      } else {
+        n.kind = Number::Kind::Unsigned;
+      }
+      return;
+    }
+  }
+  if (std::from_chars(begin, end, n.real).ec != std::errc()) {
+    // Out of range: strtod tells a value too small (0) from one too large.
+    n.real = std::strtod(std::string(n.literal).c_str(), nullptr);
+  }
+  n.kind = std::isfinite(n.real) ? Number::Kind::Float : Number::Kind::OutOfRange;
 }
 
 // The token of a scalar runs up to the next structural character, spaces included.
@@ -86,27 +120,8 @@ bool ReadScalar(Source& source, ondemand::json_type type, Handler& handler) {
       std::string_view token;
       if (!Token(source.raw_json_token(), token)) return false;
       n.literal = Trimmed(token);
-      if (!IsNumberLiteral(n.literal)) return false;
-      n.whole = n.literal.find_first_of(".eE") == std::string_view::npos;
-      ondemand::number_type number_type;
-      if (source.get_number_type().get(number_type)) return false;
-      if (n.whole && number_type == ondemand::number_type::signed_integer &&
-          source.get_int64().get(n.signed_integer) == simdjson::SUCCESS) {
-        n.kind = Number::Kind::Signed;
-      } else if (n.whole && number_type == ondemand::number_type::unsigned_integer &&
-                 source.get_uint64().get(n.unsigned_integer) == simdjson::SUCCESS) {
-        n.kind = Number::Kind::Unsigned;
-      } else {
-        // Fractions are read from the literal, correctly rounded as strtod
-        // reads them: simdjson 3.0's number reader gives 0 for some literals
-        // of more than 19 digits. It takes no integer beyond 64 bits either.
-        const auto [end, error] = std::from_chars(n.literal.data(), n.literal.data() + n.literal.size(), n.real);
-        if (error != std::errc()) {
-          // Out of range: strtod tells a value too small (0) from one too large.
-          n.real = std::strtod(std::string(n.literal).c_str(), nullptr);
-        }
-        n.kind = std::isfinite(n.real) ? Number::Kind::Float : Number::Kind::OutOfRange;
-      }
+      if (!IsNumberLiteral(n.literal, n.whole)) return false;
+      ReadNumber(n);
       handler.NumberValue(n);
       return true;
     }
@@ -119,7 +134,9 @@ bool ReadScalar(Source& source, ondemand::json_type type, Handler& handler) {
 
 struct Reader::State {
   ondemand::parser parser;
+  simdjson::dom::parser dom;
   std::size_t max_depth = 0;
+  bool literals = false;
   std::string buffer;  // the text, and the padding simdjson reads past its end
 
   // An open object or array; its iterator moves on only when the previous
@@ -163,6 +180,92 @@ struct Reader::State {
     return ReadScalar(source, type, handler);
   }
 
+  // The DOM reader's tree, handed over in document order. Nothing in it can
+  // fail: the DOM reader has checked the whole text.
+  struct DomFrame {
+    bool object = false;
+    simdjson::dom::object::iterator member;
+    simdjson::dom::object::iterator members_end;
+    simdjson::dom::array::iterator item;
+    simdjson::dom::array::iterator items_end;
+  };
+  std::vector<DomFrame> dom_open;
+
+  bool DomValue(simdjson::dom::element element, Handler& handler) {
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+      case element_type::OBJECT: {
+        if (dom_open.size() == max_depth) return false;
+        const simdjson::dom::object object = element.get_object().value_unsafe();
+        dom_open.push_back({true, object.begin(), object.end(), {}, {}});
+        handler.BeginObject();
+        return true;
+      }
+      case element_type::ARRAY: {
+        if (dom_open.size() == max_depth) return false;
+        const simdjson::dom::array array = element.get_array().value_unsafe();
+        dom_open.push_back({false, {}, {}, array.begin(), array.end()});
+        handler.BeginArray();
+        return true;
+      }
+      case element_type::STRING:
+        handler.String(element.get_string().value_unsafe());
+        return true;
+      case element_type::BOOL:
+        handler.Boolean(element.get_bool().value_unsafe());
+        return true;
+      case element_type::NULL_VALUE:
+        handler.Null();
+        return true;
+      default: {
+        Number n;
+        if (element.type() == element_type::INT64) {
+          n.kind = Number::Kind::Signed;
+          n.signed_integer = element.get_int64().value_unsafe();
+          n.whole = true;
+        } else if (element.type() == element_type::UINT64) {
+          n.kind = Number::Kind::Unsigned;
+          n.unsigned_integer = element.get_uint64().value_unsafe();
+          n.whole = true;
+        } else {
+          n.kind = Number::Kind::Float;
+          n.real = element.get_double().value_unsafe();
+        }
+        handler.NumberValue(n);
+        return true;
+      }
+    }
+  }
+
+  bool DomDocument(simdjson::dom::element root, Handler& handler) {
+    dom_open.clear();
+    if (!DomValue(root, handler)) return false;
+    while (!dom_open.empty()) {
+      DomFrame& top = dom_open.back();
+      if (top.object) {
+        if (top.member == top.members_end) {
+          dom_open.pop_back();
+          handler.End();
+          continue;
+        }
+        const simdjson::dom::key_value_pair member = *top.member;
+        ++top.member;
+        handler.Key(member.key);
+        if (!DomValue(member.value, handler)) return false;
+      } else {
+        if (top.item == top.items_end) {
+          dom_open.pop_back();
+          handler.End();
+          continue;
+        }
+        const simdjson::dom::element item = *top.item;
+        ++top.item;
+        if (!DomValue(item, handler)) return false;
+      }
+    }
+    return true;
+  }
+
   // Reads the elements of the open containers, innermost first.
   bool Elements(Handler& handler) {
     while (!open.empty()) {
@@ -198,7 +301,10 @@ struct Reader::State {
   }
 };
 
-Reader::Reader(std::size_t max_depth) : state_(std::make_unique<State>()) { state_->max_depth = max_depth; }
+Reader::Reader(std::size_t max_depth, Literals literals) : state_(std::make_unique<State>()) {
+  state_->max_depth = max_depth;
+  state_->literals = literals == Literals::Kept;
+}
 
 Reader::~Reader() = default;
 
@@ -211,6 +317,17 @@ bool Reader::Read(std::string_view text, Handler& handler) {
   std::memset(s.buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
   // simdjson's own limit of nesting; ours is checked while reading.
   const std::size_t depth = std::min(s.max_depth, text.size()) + 1;
+  if (!s.literals) {
+    if (s.dom.max_depth() < depth || s.dom.capacity() < text.size()) {
+      if (s.dom.allocate(std::max(text.size(), s.dom.capacity()), std::max(depth, s.dom.max_depth()))) return false;
+    }
+    simdjson::dom::element root;
+    const simdjson::error_code error =
+        s.dom.parse(reinterpret_cast<const uint8_t*>(s.buffer.data()), text.size(), false).get(root);
+    if (error == simdjson::SUCCESS) return s.DomDocument(root, handler);
+    // A number the DOM reader cannot hold is left to the on-demand reader.
+    if (error != simdjson::NUMBER_ERROR) return false;
+  }
   if (s.parser.max_depth() < depth || s.parser.capacity() < text.size()) {
     if (s.parser.allocate(std::max(text.size(), s.parser.capacity()), std::max(depth, s.parser.max_depth()))) {
       return false;
@@ -219,7 +336,13 @@ bool Reader::Read(std::string_view text, Handler& handler) {
   ondemand::document document;
   if (s.parser.iterate(s.buffer.data(), text.size(), s.buffer.size()).get(document)) return false;
   if (!s.Value(document, handler) || !s.Elements(handler)) return false;
-  // Nothing may follow the value.
+  // Nothing may follow the value. A number is read from its token without
+  // moving the document on, so at the root its token must reach the end.
+  ondemand::json_type type;
+  if (document.type().get(type) == simdjson::SUCCESS && type == ondemand::json_type::number) {
+    std::string_view token;
+    return document.raw_json_token().get(token) == simdjson::SUCCESS && token.data() + token.size() == s.buffer.data() + text.size();
+  }
   const char* rest = nullptr;
   return document.current_location().get(rest) != simdjson::SUCCESS;
 }

@@ -4,10 +4,13 @@
 // says only whether the text is JSON: each program words a refusal its own
 // way (see error_locator.h).
 //
-// Texts given to the handler are valid until the next Read. Numbers come
-// with their literal as written; one beyond what 64-bit integers and
-// doubles hold is still handed over, as OutOfRange (or as the nearest
-// double for an integer), so that a program may keep the literal.
+// Texts given to the handler are valid until the next Read. A number beyond
+// what 64-bit integers and doubles hold is still handed over: as the nearest
+// double for an integer, as OutOfRange with its literal (1e400).
+//
+// simdjson's DOM reader is the fast one; where a program wants each
+// number's literal, or the DOM reader cannot hold a number, its on-demand
+// reader walks the text and hands over the literals.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +31,7 @@ struct Number {
   uint64_t unsigned_integer = 0;
   double real = 0;
   bool whole = false;  // written without a fraction or exponent
-  std::string_view literal;
+  std::string_view literal;  // as written; empty where literals are not kept
 };
 
 class Handler {
@@ -46,8 +49,9 @@ class Handler {
 
 class Reader {
  public:
+  enum class Literals { Skipped, Kept };
   // Objects and arrays nested deeper than max_depth are refused.
-  explicit Reader(std::size_t max_depth = 1024);
+  explicit Reader(std::size_t max_depth = 1024, Literals literals = Literals::Skipped);
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;

@@ -61,8 +61,10 @@ class JsonDocument::Builder : public tavinor::json::Handler {
     JsonValue v;
     switch (number.kind) {
       case Kind::Signed:
-        // A whole number with a minus sign is signed, any other unsigned ("-0" too is signed).
-        if (number.literal.starts_with('-')) {
+        // A whole number below 0 is signed, any other unsigned. ("-0" is
+        // signed to nlohmann::json, but only where the literal is read: 0 is
+        // 0 to everything the case runner does with it.)
+        if (number.signed_integer < 0 || number.literal.starts_with('-')) {
           v = Started(JsonValue::Kind::Integer);
           v.integer = number.signed_integer;
         } else {
