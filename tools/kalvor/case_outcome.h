@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/kalvor/json_writer.h"
+#include "platform/json/writer.h"
 
 namespace tavinor::kalvor {
+
+using tavinor::json::JsonWriter;
+using tavinor::json::KnownKeys;
 
 // One property's value, already of the property's type.
 struct CapturedValue {

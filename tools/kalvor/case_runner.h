@@ -42,7 +42,6 @@
 #include "tools/kalvor/dispatch_calls.h"
 #include "tools/kalvor/interface_members.h"
 #include "tools/kalvor/json_reader.h"
-#include "tools/kalvor/json_writer.h"
 
 namespace tavinor::kalvor {
 

@@ -1,10 +1,8 @@
 #include "tools/kalvor/json_reader.h"
 
-#include <charconv>
-#include <cstring>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/json/error_locator.h"
 
 namespace tavinor::kalvor {
 
@@ -21,192 +19,135 @@ double JsonValue::number() const {
   }
 }
 
-// The common case, read in one pass: it gives up (false) on anything it
-// does not take on, and the document is then read by nlohmann::json.
-class JsonDocument::FastParser {
- public:
-  FastParser(JsonDocument& document, std::string_view text)
-      : d_(document), p_(text.data()), end_(text.data() + text.size()) {}
+namespace {
 
-  bool Run() {
-    SkipSpace();
-    if (!Value(d_.root_, 0)) return false;
-    SkipSpace();
-    return p_ == end_;
+// Deeper nesting than any case needs is refused, so that no document can
+// make the reader's stacks grow without end.
+constexpr std::size_t kMaxDepth = 10000;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+// Builds the document from the reader's values: the children of a
+// container go to the document's values in one run when it closes.
+class JsonDocument::Builder : public tavinor::json::Handler {
+ public:
+  explicit Builder(JsonDocument& document) : d_(document) {}
+
+  bool out_of_range() const { return out_of_range_; }
+
+  void BeginObject() override { Begin(JsonValue::Kind::Object); }
+  void BeginArray() override { Begin(JsonValue::Kind::Array); }
+  void End() override {
+    OpenContainer open = d_.open_.back();
+    d_.open_.pop_back();
+    JsonValue& v = open.container;
+    v.first = static_cast<uint32_t>(d_.values_.size());
+    v.count = static_cast<uint32_t>(d_.pending_.size() - open.first_child);
+    const auto children = d_.pending_.begin() + static_cast<std::ptrdiff_t>(open.first_child);
+    d_.values_.insert(d_.values_.end(), children, d_.pending_.end());
+    d_.pending_.erase(children, d_.pending_.end());
+    Place(v);
   }
+  void Key(std::string_view name) override { key_ = name; }
+  void String(std::string_view text) override {
+    JsonValue v = Started(JsonValue::Kind::String);
+    v.text = text;
+    Place(v);
+  }
+  void NumberValue(const tavinor::json::Number& number) override {
+    using Kind = tavinor::json::Number::Kind;
+    JsonValue v;
+    switch (number.kind) {
+      case Kind::Signed:
+        // A whole number below 0 is signed, any other unsigned. ("-0" is
+        // signed to nlohmann::json, but only where the literal is read: 0 is
+        // 0 to everything the case runner does with it.)
+        if (number.signed_integer < 0 || number.literal.starts_with('-')) {
+          v = Started(JsonValue::Kind::Integer);
+          v.integer = number.signed_integer;
+        } else {
+          v = Started(JsonValue::Kind::Unsigned);
+          v.unsigned_integer = static_cast<uint64_t>(number.signed_integer);
+        }
+        break;
+      case Kind::Unsigned:
+        v = Started(JsonValue::Kind::Unsigned);
+        v.unsigned_integer = number.unsigned_integer;
+        break;
+      case Kind::Float:
+        v = Started(JsonValue::Kind::Float);
+        v.real = number.real;
+        break;
+      case Kind::OutOfRange:
+        out_of_range_ = true;
+        v = Started(JsonValue::Kind::Null);
+        break;
+    }
+    Place(v);
+  }
+  void Boolean(bool value) override {
+    JsonValue v = Started(JsonValue::Kind::Boolean);
+    v.boolean = value;
+    Place(v);
+  }
+  void Null() override { Place(Started(JsonValue::Kind::Null)); }
 
  private:
-  // Deeper documents, longer containers: nlohmann::json's turn.
-  static constexpr int kMaxDepth = 32;
-  static constexpr std::size_t kMaxMembers = 64;
-
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-  void SkipSpace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+  JsonValue Started(JsonValue::Kind kind) {
+    JsonValue v;
+    v.kind = kind;
+    v.key = key_;
+    return v;
   }
 
-  bool Value(JsonValue& v, int depth) {
-    if (p_ == end_) return false;
-    switch (*p_) {
-      case '{':
-        return Container(v, depth, true);
-      case '[':
-        return Container(v, depth, false);
-      case '"':
-        v.kind = JsonValue::Kind::String;
-        return String(v.text);
-      case 't':
-        v.kind = JsonValue::Kind::Boolean;
-        v.boolean = true;
-        return Word("true");
-      case 'f':
-        v.kind = JsonValue::Kind::Boolean;
-        return Word("false");
-      case 'n':
-        v.kind = JsonValue::Kind::Null;
-        return Word("null");
-      default:
-        return Number(v);
-    }
-  }
+  void Begin(JsonValue::Kind kind) { d_.open_.push_back({Started(kind), d_.pending_.size()}); }
 
-  bool Word(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) {
-      return false;
+  // A finished value goes to its container, or is the root.
+  void Place(const JsonValue& v) {
+    if (d_.open_.empty()) {
+      d_.root_ = v;
+      return;
     }
-    p_ += word.size();
-    return true;
-  }
-
-  // Printable ASCII only: escapes and other bytes need the full rules.
-  bool String(std::string_view& text) {
-    const char* start = ++p_;
-    while (p_ != end_) {
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') {
-        text = std::string_view(start, static_cast<std::size_t>(p_ - start));
-        ++p_;
-        return true;
-      }
-      if (c < 0x20 || c == '\\' || c >= 0x80) return false;
-      ++p_;
-    }
-    return false;
-  }
-
-  // -?(0|[1-9][0-9]*)(.[0-9]+)? ; whole numbers of up to 18 digits, which
-  // are exact in 64 bits. An exponent is left to nlohmann::json.
-  bool Number(JsonValue& v) {
-    const char* start = p_;
-    const bool negative = *p_ == '-';
-    if (negative) ++p_;
-    if (p_ == end_ || !IsDigit(*p_)) return false;
-    const char* digits = p_;
-    if (*p_ == '0') {
-      ++p_;
-    } else {
-      while (p_ != end_ && IsDigit(*p_)) ++p_;
-    }
-    const char* digits_end = p_;
-    bool fraction = false;
-    if (p_ != end_ && *p_ == '.') {
-      ++p_;
-      if (p_ == end_ || !IsDigit(*p_)) return false;
-      while (p_ != end_ && IsDigit(*p_)) ++p_;
-      fraction = true;
-    }
-    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) return false;
-    if (!fraction) {
-      if (digits_end - digits > 18) return false;
-      uint64_t n = 0;
-      for (const char* c = digits; c != digits_end; ++c) n = n * 10 + static_cast<uint64_t>(*c - '0');
-      if (negative) {
-        v.kind = JsonValue::Kind::Integer;
-        v.integer = -static_cast<int64_t>(n);
-      } else {
-        v.kind = JsonValue::Kind::Unsigned;
-        v.unsigned_integer = n;
-      }
-      return true;
-    }
-    // Correctly rounded, as strtod is.
-    const auto result = std::from_chars(start, p_, v.real);
-    if (result.ec != std::errc() || result.ptr != p_) return false;
-    v.kind = JsonValue::Kind::Float;
-    return true;
-  }
-
-  // An object or an array; its children go to the document's values in one
-  // run when it closes.
-  bool Container(JsonValue& v, int depth, bool object) {
-    if (depth == kMaxDepth) return false;
-    const char close = object ? '}' : ']';
-    ++p_;
-    const std::size_t mark = d_.pending_.size();
-    SkipSpace();
-    if (p_ != end_ && *p_ == close) {
-      ++p_;
-    } else {
-      for (;;) {
-        JsonValue child;
-        if (object) {
-          if (p_ == end_ || *p_ != '"' || !String(child.key)) return false;
-          // A repeated key: nlohmann::json's rule for it is kept by nlohmann::json.
-          for (std::size_t i = mark; i < d_.pending_.size(); ++i) {
-            if (d_.pending_[i].key == child.key) return false;
-          }
-          SkipSpace();
-          if (p_ == end_ || *p_ != ':') return false;
-          ++p_;
-          SkipSpace();
+    const OpenContainer& parent = d_.open_.back();
+    if (parent.container.kind == JsonValue::Kind::Object) {
+      // A repeated key keeps its first place and takes the last value.
+      for (std::size_t i = parent.first_child; i < d_.pending_.size(); ++i) {
+        if (d_.pending_[i].key == v.key) {
+          d_.pending_[i] = v;
+          return;
         }
-        if (!Value(child, depth + 1)) return false;
-        d_.pending_.push_back(child);
-        if (d_.pending_.size() - mark > kMaxMembers) return false;
-        SkipSpace();
-        if (p_ == end_) return false;
-        if (*p_ == ',') {
-          ++p_;
-          SkipSpace();
-          continue;
-        }
-        if (*p_ != close) return false;
-        ++p_;
-        break;
       }
+    } else {
+      d_.pending_.push_back(v);
+      d_.pending_.back().key = {};
+      return;
     }
-    v.kind = object ? JsonValue::Kind::Object : JsonValue::Kind::Array;
-    v.first = static_cast<uint32_t>(d_.values_.size());
-    v.count = static_cast<uint32_t>(d_.pending_.size() - mark);
-    d_.values_.insert(d_.values_.end(), d_.pending_.begin() + static_cast<std::ptrdiff_t>(mark), d_.pending_.end());
-    d_.pending_.resize(mark);
-    return true;
+    d_.pending_.push_back(v);
   }
 
   JsonDocument& d_;
-  const char* p_;
-  const char* end_;
+  std::string_view key_;
+  bool out_of_range_ = false;
 };
+
+JsonDocument::JsonDocument() : reader_(kMaxDepth) {}
 
 void JsonDocument::Parse(std::string_view text) {
   root_ = JsonValue();
   values_.clear();
   pending_.clear();
-  owned_.clear();
-  if (ParseFast(text)) return;
-  root_ = JsonValue();
-  values_.clear();
-  pending_.clear();
-  ParseWithNlohmann(text);
+  open_.clear();
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  Builder builder(*this);
+  if (!reader_.Read(text, builder) || builder.out_of_range()) Refuse(text);
 }
 
-bool JsonDocument::ParseFast(std::string_view text) { return FastParser(*this, text).Run(); }
-
-void JsonDocument::ParseWithNlohmann(std::string_view text) {
-  Json parsed;
+// Words the fault as nlohmann::json does; only its message is taken.
+void JsonDocument::Refuse(std::string_view text) const {
   try {
-    parsed = Json::parse(text);
+    const Json parsed = Json::parse(text);
   } catch (const Json::parse_error& e) {
     // "[json.exception.parse_error.101] parse error at line 1, ..." without its tag.
     std::string message = e.what();
@@ -215,58 +156,10 @@ void JsonDocument::ParseWithNlohmann(std::string_view text) {
     }
     throw JsonSyntaxError("invalid JSON: " + message);
   }
-  // Level by level, so that each container's children lie together and no
-  // depth of nesting needs a deeper stack.
-  constexpr uint32_t kRoot = UINT32_MAX;
-  std::vector<std::pair<const Json*, uint32_t>> queue{{&parsed, kRoot}};
-  for (std::size_t q = 0; q < queue.size(); ++q) {
-    const Json& node = *queue[q].first;
-    const uint32_t index = queue[q].second;
-    JsonValue v;
-    v.key = index == kRoot ? std::string_view() : values_[index].key;
-    switch (node.type()) {
-      case Json::value_t::object:
-      case Json::value_t::array: {
-        v.kind = node.is_object() ? JsonValue::Kind::Object : JsonValue::Kind::Array;
-        v.first = static_cast<uint32_t>(values_.size());
-        v.count = static_cast<uint32_t>(node.size());
-        values_.resize(values_.size() + node.size());
-        uint32_t child = v.first;
-        if (node.is_object()) {
-          for (const auto& [key, value] : node.items()) {
-            values_[child].key = owned_.emplace_back(key);
-            queue.emplace_back(&value, child++);
-          }
-        } else {
-          for (const Json& value : node) queue.emplace_back(&value, child++);
-        }
-        break;
-      }
-      case Json::value_t::string:
-        v.kind = JsonValue::Kind::String;
-        v.text = owned_.emplace_back(node.get_ref<const std::string&>());
-        break;
-      case Json::value_t::boolean:
-        v.kind = JsonValue::Kind::Boolean;
-        v.boolean = node.get<bool>();
-        break;
-      case Json::value_t::number_integer:
-        v.kind = JsonValue::Kind::Integer;
-        v.integer = node.get<int64_t>();
-        break;
-      case Json::value_t::number_unsigned:
-        v.kind = JsonValue::Kind::Unsigned;
-        v.unsigned_integer = node.get<uint64_t>();
-        break;
-      case Json::value_t::number_float:
-        v.kind = JsonValue::Kind::Float;
-        v.real = node.get<double>();
-        break;
-      default:
-        break;
-    }
-    (index == kRoot ? root_ : values_[index]) = v;
-  }
+  // Only nesting deeper than kMaxDepth is refused here and taken there.
+  throw JsonSyntaxError("invalid JSON: " +
+                        tavinor::json::LocateError(text, {.max_depth = kMaxDepth, .refuse_repeated_members = false})
+                            .value_or("not one JSON value"));
 }
 
 namespace {

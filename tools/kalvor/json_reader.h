@@ -1,22 +1,23 @@
 #pragma once
 // A JSON document read into one array of values, as the case runner needs
 // it: objects keep their members in file order, numbers keep whether they
-// were written as whole numbers. Texts point into the input where they can,
-// so the input must outlive the document.
+// were written as whole numbers. Texts point into the reader's buffers, so
+// they last until the next Parse.
 //
-// The common case (ASCII texts without escapes, plain numbers, no repeated
-// keys) is read by a small bounds-checked parser. Anything else goes to
-// nlohmann::json, so that every document means, and every error reads,
-// exactly as nlohmann::json has it: a repeated key keeps its first place
-// and its last value; an error is "parse error at line 1, column 5: ...".
+// simdjson reads every document; the meaning is the one nlohmann::json
+// gives it, which cases have always had: a repeated key keeps its first place
+// and its last value, a whole number beyond 64 bits becomes a double, a
+// byte order mark in front is skipped. A text that is not JSON fails with
+// nlohmann::json's description: "parse error at line 1, column 5: ...".
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/json/reader.h"
 
 namespace tavinor::kalvor {
 
@@ -49,6 +50,8 @@ struct JsonValue {
 
 class JsonDocument {
  public:
+  JsonDocument();
+
   // Reads text as one JSON value; throws JsonSyntaxError, or what
   // nlohmann::json throws for a number it cannot hold.
   void Parse(std::string_view text);
@@ -61,16 +64,19 @@ class JsonDocument {
   std::string Dump(const JsonValue& value) const;
 
  private:
-  class FastParser;
-  class Converter;
+  class Builder;
 
-  bool ParseFast(std::string_view text);
-  void ParseWithNlohmann(std::string_view text);
+  [[noreturn]] void Refuse(std::string_view text) const;
 
+  tavinor::json::Reader reader_;
   JsonValue root_;
   std::vector<JsonValue> values_;
   std::vector<JsonValue> pending_;  // the children of the containers being read
-  std::deque<std::string> owned_;   // texts that are not in the input
+  struct OpenContainer {
+    JsonValue container;
+    std::size_t first_child;  // in pending_
+  };
+  std::vector<OpenContainer> open_;
 };
 
 }  // namespace tavinor::kalvor

@@ -2,250 +2,97 @@
 
 #include <limits>
 
-#include "platform/values/text.h"
+#include "platform/json/error_locator.h"
+#include "platform/json/reader.h"
 
 namespace tavinor::rovena {
 namespace {
 
-constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxDepth = 64;
 
-class Parser {
+// Builds the tree from the reader's values.
+class TreeBuilder : public json::Handler {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  JsonValue root;
+  // A member given twice, or a value nested deeper than kMaxDepth: JSON,
+  // but not a return.
+  bool refused = false;
 
-  JsonValue Document() {
-    JsonValue value = Value(0);
-    SkipSpace();
-    if (position_ < text_.size()) Fail("unexpected text after the document");
-    return value;
+  void BeginObject() override { Begin(JsonValue::Kind::Object); }
+  void BeginArray() override { Begin(JsonValue::Kind::Array); }
+  void End() override {
+    JsonValue value = std::move(open_.back());
+    open_.pop_back();
+    Place(std::move(value));
   }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < position_ && i < text_.size(); ++i) {
-      if (text_[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    throw JsonError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
-  }
-
-  bool AtEnd() const { return position_ >= text_.size(); }
-  char Peek() const { return AtEnd() ? '\0' : text_[position_]; }
-
-  void SkipSpace() {
-    while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\n' || Peek() == '\r')) ++position_;
-  }
-
-  void Expect(char c) {
-    if (Peek() != c || AtEnd()) Fail(std::string("expected '") + c + "'");
-    ++position_;
-  }
-
-  JsonValue Value(int depth) {
-    if (depth > kMaxDepth) Fail("nested too deeply");
-    SkipSpace();
-    if (AtEnd()) Fail("unexpected end of the input");
-    switch (Peek()) {
-      case '{': return Object(depth);
-      case '[': return Array(depth);
-      case '"': {
-        JsonValue v;
-        v.kind = JsonValue::Kind::String;
-        v.text = String();
-        return v;
-      }
-      case 't': return Word("true", JsonValue::Kind::Boolean, true);
-      case 'f': return Word("false", JsonValue::Kind::Boolean, false);
-      case 'n': return Word("null", JsonValue::Kind::Null, false);
-      default: return Number();
-    }
-  }
-
-  JsonValue Word(std::string_view word, JsonValue::Kind kind, bool boolean) {
-    if (text_.substr(position_, word.size()) != word) Fail("unknown word");
-    position_ += word.size();
+  void Key(std::string_view name) override { key_ = name; }
+  void String(std::string_view text) override {
     JsonValue v;
-    v.kind = kind;
-    v.boolean = boolean;
-    return v;
+    v.kind = JsonValue::Kind::String;
+    v.text = text;
+    Place(std::move(v));
   }
-
-  JsonValue Number() {
-    const size_t start = position_;
-    const auto digits = [&] {
-      const size_t from = position_;
-      while (!AtEnd() && Peek() >= '0' && Peek() <= '9') ++position_;
-      return position_ - from;
-    };
-    if (Peek() == '-') ++position_;
-    const size_t first = position_;
-    if (digits() == 0) Fail("expected a value");
-    if (position_ - first > 1 && text_[first] == '0') {
-      position_ = first;
-      Fail("a number may not start with 0");
-    }
-    if (Peek() == '.') {
-      ++position_;
-      if (digits() == 0) Fail("expected a digit after the decimal point");
-    }
-    if (Peek() == 'e' || Peek() == 'E') {
-      ++position_;
-      if (Peek() == '+' || Peek() == '-') ++position_;
-      if (digits() == 0) Fail("expected a digit in the exponent");
-    }
+  // Amounts keep the literal as written, to become Currency exactly.
+  void NumberValue(const json::Number& number) override {
     JsonValue v;
     v.kind = JsonValue::Kind::Number;
-    v.text = std::string(text_.substr(start, position_ - start));
-    return v;
+    v.text = number.literal;
+    Place(std::move(v));
   }
-
-  unsigned Hex4() {
-    if (text_.size() - position_ < 4) Fail("incomplete \\u escape");
-    unsigned value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = text_[position_++];
-      value <<= 4;
-      if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-      else Fail("bad \\u escape");
-    }
-    return value;
-  }
-
-  std::string String() {
-    Expect('"');
-    std::string out;
-    while (true) {
-      if (AtEnd()) Fail("unterminated string");
-      const char c = text_[position_++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) {
-        --position_;
-        Fail("control character in a string");
-      }
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (AtEnd()) Fail("unterminated string");
-      const char e = text_[position_++];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          unsigned code = Hex4();
-          if (code >= 0xD800 && code < 0xDC00 && text_.substr(position_, 2) == "\\u") {
-            const size_t back = position_;
-            position_ += 2;
-            const unsigned low = Hex4();
-            if (low >= 0xDC00 && low < 0xE000) {
-              code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-              position_ = back;
-            }
-          }
-          if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;  // an unpaired surrogate
-          AppendUtf8(out, code);
-          break;
-        }
-        default: Fail("unknown escape");
-      }
-    }
-  }
-
-  JsonValue Array(int depth) {
-    Expect('[');
+  void Boolean(bool value) override {
     JsonValue v;
-    v.kind = JsonValue::Kind::Array;
-    SkipSpace();
-    if (Peek() == ']') {
-      ++position_;
-      return v;
-    }
-    while (true) {
-      v.items.push_back(Value(depth + 1));
-      SkipSpace();
-      if (Peek() == ']' && !AtEnd()) {
-        ++position_;
-        return v;
-      }
-      Expect(',');
-    }
+    v.kind = JsonValue::Kind::Boolean;
+    v.boolean = value;
+    Place(std::move(v));
   }
+  void Null() override { Place(JsonValue()); }
 
-  JsonValue Object(int depth) {
-    Expect('{');
+ private:
+  void Begin(JsonValue::Kind kind) {
+    if (open_.size() > kMaxDepth) refused = true;
+    // The member's name is kept with the object until it closes.
+    keys_.emplace_back(key_);
     JsonValue v;
-    v.kind = JsonValue::Kind::Object;
-    SkipSpace();
-    if (Peek() == '}') {
-      ++position_;
-      return v;
-    }
-    while (true) {
-      SkipSpace();
-      const size_t key_position = position_;
-      std::string key = String();
-      for (const auto& member : v.members) {
-        if (member.first == key) {
-          position_ = key_position;
-          Fail("member \"" + key + "\" given twice");
-        }
-      }
-      SkipSpace();
-      Expect(':');
-      JsonValue value = Value(depth + 1);
-      v.members.emplace_back(std::move(key), std::move(value));
-      SkipSpace();
-      if (Peek() == '}' && !AtEnd()) {
-        ++position_;
-        return v;
-      }
-      Expect(',');
-    }
+    v.kind = kind;
+    open_.push_back(std::move(v));
   }
 
-  std::string_view text_;
-  size_t position_ = 0;
+  void Place(JsonValue value) {
+    if (open_.size() < keys_.size()) {  // a container just closed: its own name comes back
+      key_ = keys_.back();
+      keys_.pop_back();
+    } else if (open_.size() > kMaxDepth) {
+      refused = true;
+    }
+    if (open_.empty()) {
+      root = std::move(value);
+      return;
+    }
+    JsonValue& parent = open_.back();
+    if (parent.kind == JsonValue::Kind::Array) {
+      parent.items.push_back(std::move(value));
+      return;
+    }
+    for (const auto& member : parent.members) {
+      if (member.first == key_) refused = true;
+    }
+    parent.members.emplace_back(std::string(key_), std::move(value));
+  }
+
+  std::vector<JsonValue> open_;
+  std::vector<std::string> keys_;  // per open container, the name it has in its parent
+  std::string key_;
 };
 
 }  // namespace
 
-JsonValue ParseJson(std::string_view text) { return Parser(text).Document(); }
-
-std::string JsonQuote(std::string_view utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static const char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0xF];
-          out += kHex[c & 0xF];
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+JsonValue ParseJson(std::string_view text) {
+  static json::Reader reader(kMaxDepth + 1, json::Reader::Literals::Kept);
+  TreeBuilder builder;
+  if (reader.Read(text, builder) && !builder.refused) return std::move(builder.root);
+  // The locator names the place and the fault, as they have always read.
+  throw JsonError(json::LocateError(text, {.max_depth = kMaxDepth, .refuse_repeated_members = true})
+                      .value_or("line 1, column 1: not a JSON document"));
 }
 
 const char* KindName(JsonValue::Kind kind) {

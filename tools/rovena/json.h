@@ -1,7 +1,7 @@
 #pragma once
-// A small JSON reader for the returns the rovena client reads, and the
-// quoting its --json output needs. Numbers keep the literal as written, so
-// amounts convert to Currency without passing through a binary float.
+// The returns the rovena client reads, as a tree. Numbers keep the literal
+// as written, so amounts convert to Currency without passing through a
+// binary float.
 
 #include <cstdint>
 #include <stdexcept>
@@ -28,11 +28,9 @@ class JsonError : public std::runtime_error {
 };
 
 // Parses one JSON document (RFC 8259; nesting at most 64 deep; an object
-// may not name a member twice). Throws JsonError.
+// may not name a member twice). Throws JsonError, whose message names the
+// line and column of the fault.
 JsonValue ParseJson(std::string_view text);
-
-// The text as a JSON string literal, quotes included.
-std::string JsonQuote(std::string_view utf8);
 
 // "object", "array", ... for messages.
 const char* KindName(JsonValue::Kind kind);

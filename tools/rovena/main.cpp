@@ -18,6 +18,7 @@
 
 #include "platform/automation/client.h"
 #include "platform/command_line/command_line.h"
+#include "platform/json/writer.h"
 #include "platform/automation/text.h"
 #include "platform/ui/message_service.h"
 #include "return_data/automation/rovena_interfaces.h"
@@ -194,7 +195,7 @@ void WriteText(std::u16string_view text, bool quoted) {
     if (size < text.size() && text[size - 1] >= 0xD800 && text[size - 1] < 0xDC00) ++size;  // keep a pair whole
     std::string piece = automation::ToUtf8(text.substr(0, size));
     if (quoted) {
-      piece = JsonQuote(piece);
+      piece = json::JsonQuote(piece);
       std::fwrite(piece.data() + 1, 1, piece.size() - 2, stdout);
     } else {
       std::fwrite(piece.data(), 1, piece.size(), stdout);
@@ -255,16 +256,25 @@ int Build(const Options& options, const Messages& messages) {
     const int32_t id = automation::Get(aangifte.Get(), "BerichtID").ToInt();
     const int32_t total = automation::Get(aangifte.Get(), "TotaalGeneraal").ToInt();
     const std::string corrections = automation::Get(aangifte.Get(), "Correcties").ToText();
-    std::printf("{\"ok\": true, \"BerichtID\": %d, \"TotaalGeneraal\": %d, \"Correcties\": %s, ", id, total,
-                JsonQuote(corrections).c_str());
+    json::JsonWriter out(json::JsonWriter::Layout::Spaced);
+    out.BeginObject();
+    out.Key("ok");
+    out.Boolean(true);
+    out.Key("BerichtID");
+    out.Integer(id);
+    out.Key("TotaalGeneraal");
+    out.Integer(total);
+    out.Key("Correcties");
+    out.String(corrections);
     if (!warnings.empty()) {
-      std::fputs("\"warnings\": [", stdout);
-      for (size_t i = 0; i < warnings.size(); ++i) {
-        std::printf("%s%s", i == 0 ? "" : ", ", JsonQuote(warnings[i]).c_str());
-      }
-      std::fputs("], ", stdout);
+      out.Key("warnings");
+      out.BeginArray();
+      for (const std::string& warning : warnings) out.String(warning);
+      out.EndArray();
     }
-    std::fputs("\"Xml\": ", stdout);
+    // The message can be large: it goes out in pieces after the rest.
+    out.Key("Xml");
+    std::fwrite(out.text().data(), 1, out.text().size(), stdout);
     WriteText(xml, true);
     std::fputs("}\n", stdout);
   }
@@ -317,14 +327,34 @@ int ClearPeriode(const Options& options) {
 int List(const Options& options) {
   const std::vector<return_data::StoredReturn> returns = return_data::ListStoredReturns(options.db.value_or("."));
   if (options.json) {
+    // One return a line.
     std::fputs("[", stdout);
+    json::JsonWriter out(json::JsonWriter::Layout::Spaced);
     for (size_t i = 0; i < returns.size(); ++i) {
       const return_data::StoredReturn& r = returns[i];
-      std::printf("%s\n  {\"BerichtID\": %d, \"LhNr\": %s, \"PeriodeID\": %d, \"DatAanvTv\": %s, "
-                  "\"DatEindTv\": %s, \"Verzonden\": %s, \"TotaalGeneraal\": %s}",
-                  i == 0 ? "" : ",", r.id, JsonQuote(r.lh_nr).c_str(), r.periode_id, JsonQuote(r.dat_aanv_tv).c_str(),
-                  JsonQuote(r.dat_eind_tv).c_str(), r.verzonden ? "true" : "false",
-                  r.tot_gen.empty() ? "null" : r.tot_gen.c_str());
+      out.BeginObject();
+      out.Key("BerichtID");
+      out.Integer(r.id);
+      out.Key("LhNr");
+      out.String(r.lh_nr);
+      out.Key("PeriodeID");
+      out.Integer(r.periode_id);
+      out.Key("DatAanvTv");
+      out.String(r.dat_aanv_tv);
+      out.Key("DatEindTv");
+      out.String(r.dat_eind_tv);
+      out.Key("Verzonden");
+      out.Boolean(r.verzonden);
+      out.Key("TotaalGeneraal");
+      if (r.tot_gen.empty()) {
+        out.Null();
+      } else {  // the stored amount as it stands
+        char* p = out.Raw(r.tot_gen.size());
+        out.EndRaw(std::copy(r.tot_gen.begin(), r.tot_gen.end(), p));
+      }
+      out.EndObject();
+      std::printf("%s\n  %s", i == 0 ? "" : ",", std::string(out.text()).c_str());
+      out.Clear();
     }
     std::fputs(returns.empty() ? "]\n" : "\n]\n", stdout);
     return 0;
@@ -395,7 +425,14 @@ int main(int argc, char** argv) {
     return status;
   } catch (const std::exception& e) {
     if (options.json && build->parsed()) {
-      std::printf("{\"ok\": false, \"error\": %s}\n", JsonQuote(e.what()).c_str());
+      json::JsonWriter out(json::JsonWriter::Layout::Spaced);
+      out.BeginObject();
+      out.Key("ok");
+      out.Boolean(false);
+      out.Key("error");
+      out.String(e.what());
+      out.EndObject();
+      std::printf("%s\n", std::string(out.text()).c_str());
     }
     std::fprintf(stderr, "rovena: %s\n", e.what());
     return kFailure;

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/writer.h"
 #include "tests/calc/automation/test_support.h"
 #include "tools/kalvor/case_runner.h"
-#include "tools/kalvor/json_writer.h"
 
 namespace kalvor_test {
 namespace {
@@ -306,7 +306,7 @@ TEST_F(calc_automation_cli, OutputThatCannotBeWrittenFails) {
 
 // Whatever bytes come in, what goes out is valid JSON.
 TEST(calc_automation_cli_json, TextsAreEscapedAndKeptValidUtf8) {
-  tavinor::kalvor::JsonWriter out;
+  tavinor::json::JsonWriter out;
   out.BeginArray();
   for (const char* text : {"a\"b\\c\n\x01", "\xe2\x82\xac 12,50", "\xff\xfe", "\xe2\x82", "\xed\xa0\x80",
                            "\xf0\x9f\x98\x80"}) {

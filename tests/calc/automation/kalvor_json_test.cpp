@@ -1,25 +1,21 @@
-// The kalvor client's own JSON reading and writing against the forms it
-// must keep: a document means what nlohmann::json makes of it (and fails
-// with its message), and a number is written as std::to_chars writes it.
+// The kalvor client's JSON reading against the meaning cases have always
+// had: a document means what nlohmann::json makes of it, and fails with its
+// message.
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "tools/kalvor/json_reader.h"
-#include "tools/kalvor/json_writer.h"
 
 namespace kalvor_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Inputs the small parser takes and inputs it leaves to nlohmann::json.
+// Well-formed documents, the rules where readers differ, and malformed ones.
 TEST(calc_automation_kalvor_json, DocumentsReadAsNlohmannReadsThem) {
   const char* inputs[] = {
       R"({"inputs": {"Tijdvak": 3, "Einddatum": "2011-06-30", "DagenSvw": 21.75, "x": [true, false, null, -0, -12]}})",
@@ -31,7 +27,8 @@ TEST(calc_automation_kalvor_json, DocumentsReadAsNlohmannReadsThem) {
       "{\"a\": 123456789012345678, \"b\": 1234567890123456789, \"c\": -0.0, \"d\": 5e-324}",
       "\xef\xbb\xbf{\"bom\": 1}",
       "[1, 2,]", "{\"a\": 1,}", "{\"a\" 1}", "01", "1.", "-", ".5", "tru", "\"a\tb\"", "{\"a\": \"\\x\"}",
-      "{\"a\": \"\\ud800\"}", "\"\xff\"", "{} x", "", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+      "{\"a\": \"\\ud800\"}", "\"\xff\"", "{} x", "", "1e400", "[1, -1e400]", "\xef\xbb", " \xef\xbb\xbf" "1",
+      "{\"a\": {\"b\": 1, \"b\": [2]}, \"a\": {\"c\": 3}}", "[\"\\u0000\", \"\xc3\xa9\"]", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
@@ -49,42 +46,60 @@ TEST(calc_automation_kalvor_json, DocumentsReadAsNlohmannReadsThem) {
         EXPECT_EQ(error.what(), "invalid JSON: " + message);
       }
       continue;
+    } catch (const Json::out_of_range& e) {
+      // A number too large for a double: nlohmann::json's own error, as always.
+      try {
+        document.Parse(input);
+        ADD_FAILURE() << "read without an error";
+      } catch (const Json::out_of_range& error) {
+        EXPECT_STREQ(error.what(), e.what());
+      }
+      continue;
     }
     document.Parse(input);
     EXPECT_EQ(document.Dump(document.root()), expected.dump());
   }
 }
 
-std::string ToChars(double value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-TEST(calc_automation_kalvor_json, NumbersAreWrittenAsToCharsWritesThem) {
-  std::vector<double> values = {0.0, -0.0, 1e5, 99999, -99999, 100000, 1e6, 123456789, 999999999, 0.1, 0.01, 0.05,
-                                -0.05, 1e13 - 0.01, 1e13 + 0.5, 9999999999999.99, 1e15, 1e21, 5e-324, 1.0 / 3,
-                                2625.23, 36000, 13500.5, std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::min(), 4503599627370495.5};
-  for (long long cents = -200000; cents <= 200000; ++cents) values.push_back(static_cast<double>(cents) / 100);
-  std::mt19937_64 random(5);
-  std::uniform_real_distribution<double> wide(-1e14, 1e14);
-  for (int i = 0; i < 100000; ++i) {
-    const double value = wide(random);
-    values.push_back(value);
-    values.push_back(std::round(value) / 100);
-    values.push_back(std::round(value / 1e6) / 100);
+// Small changes to a case, byte by byte: read alike or refused alike, with
+// nlohmann::json's message.
+TEST(calc_automation_kalvor_json, ChangedDocumentsReadAsNlohmannReadsThem) {
+  const std::string seed = R"({"inputs": {"Tijdvak": 3, "Loon": -2500.50, "Naam": "Z\u00f6e", "x": [true, null, 1e2]}})";
+  const std::string bytes = "{}[],:\"\\ -+.eE0123456789tfnulx\t\n\xc3\xa9";
+  std::mt19937 random(19);
+  tavinor::kalvor::JsonDocument document;
+  for (int round = 0; round < 3000; ++round) {
+    std::string input = seed;
+    for (int change = 0; change < 1 + round % 3; ++change) {
+      const std::size_t at = random() % (input.size() + 1);
+      const char byte = bytes[random() % bytes.size()];
+      switch (random() % 3) {
+        case 0: if (at < input.size()) input[at] = byte; break;
+        case 1: input.insert(at, 1, byte); break;
+        default: if (at < input.size()) input.erase(at, 1); break;
+      }
+    }
+    SCOPED_TRACE(input);
+    std::string expected;
+    try {
+      expected = Json::parse(input).dump();
+    } catch (const Json::parse_error& e) {
+      expected = e.what();
+      expected = "invalid JSON: " + expected.erase(0, expected.find("] ") + 2);
+    } catch (const Json::out_of_range& e) {
+      expected = e.what();
+    }
+    std::string read;
+    try {
+      document.Parse(input);
+      read = document.Dump(document.root());
+    } catch (const tavinor::kalvor::JsonSyntaxError& e) {
+      read = e.what();
+    } catch (const Json::out_of_range& e) {
+      read = e.what();
+    }
+    ASSERT_EQ(read, expected);
   }
-  tavinor::kalvor::JsonWriter out;
-  std::string expected = "[";
-  out.BeginArray();
-  for (double value : values) {
-    if (expected.size() > 1) expected += ',';
-    expected += ToChars(value);
-    out.Number(value);
-  }
-  out.EndArray();
-  expected += ']';
-  EXPECT_EQ(out.text(), expected);
 }
 
 }  // namespace

@@ -8,6 +8,10 @@ namespace tavinor::rovena {
 namespace {
 
 TEST(return_data_automation_json, ReadsADocumentKeepingOrderAndLiterals) {
+  // Nesting of 64 is allowed; a 65th level is not (below).
+  EXPECT_NO_THROW(ParseJson(std::string(64, '[') + "1" + std::string(64, ']')));
+  EXPECT_NO_THROW(ParseJson(std::string(65, '[') + std::string(65, ']')));
+  EXPECT_THROW(ParseJson(std::string(65, '[') + "1" + std::string(65, ']')), JsonError);
   const JsonValue v = ParseJson(R"( {"b": [1, -2.50, 3e2], "a": "Zo\u00eb \ud83d\ude00\n", "t": true, "n": null} )");
   ASSERT_EQ(v.kind, JsonValue::Kind::Object);
   ASSERT_EQ(v.members.size(), 4u);
@@ -33,6 +37,8 @@ TEST(return_data_automation_json, MalformedInputIsNamedByLineAndColumn) {
       {"{\"a\": 1, \"a\": 2}", "line 1, column 10: member \"a\" given twice"},
       {"[1 2]", "line 1, column 4: expected ','"},
       {deep, "nested too deeply"},
+      {"[\"\\udc00\"]", "line 1, column 3: a \\u escape of half a surrogate pair"},
+      {"{\"naam\": \"Jan\xff\"}", "line 1, column 14: a byte that is not UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -61,10 +67,6 @@ TEST(return_data_automation_json, AmountsAreExactTenThousandths) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(DecimalToTenThousandths(bad), std::invalid_argument);
   }
-}
-
-TEST(return_data_automation_json, QuotesTextForOutput) {
-  EXPECT_EQ(JsonQuote("a\"b\\c\r\n\x01\xE2\x82\xAC"), "\"a\\\"b\\\\c\\r\\n\\u0001\xE2\x82\xAC\"");
 }
 
 }  // namespace

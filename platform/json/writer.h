@@ -1,6 +1,7 @@
 #pragma once
-// A small JSON writer into a buffer of its own: compact output, commas
-// placed by the writer. Doubles are written in their shortest exact form
+// A small JSON writer into a buffer of its own: compact output, or with a
+// space after each comma and colon for output people read; commas placed by
+// the writer. Doubles are written in their shortest exact form
 // (as std::to_chars writes them); a value that is not finite becomes null.
 // Texts are taken as UTF-8; a byte that is not part of a well-formed
 // sequence is written as U+FFFD.
@@ -13,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tavinor::kalvor {
+namespace tavinor::json {
 
 // Keys known beforehand (the member names of our own lists), kept ready as
 // `,"Name":` so that writing one is a single copy of fixed size. Names need
@@ -41,6 +42,9 @@ class KnownKeys {
 
 class JsonWriter {
  public:
+  enum class Layout { Compact, Spaced };  // Spaced: {"a": 1, "b": [2, 3]}
+  explicit JsonWriter(Layout layout = Layout::Compact) : spaced_(layout == Layout::Spaced) {}
+
   void BeginObject();
   void EndObject();
   void BeginArray();
@@ -81,7 +85,10 @@ class JsonWriter {
     if (after_key_) {
       after_key_ = false;
     } else if (!first_.empty()) {
-      if (!first_.back()) Append(',');
+      if (!first_.back()) {
+        Append(',');
+        if (spaced_) Append(' ');
+      }
       first_.back() = 0;
     }
   }
@@ -98,6 +105,10 @@ class JsonWriter {
   std::size_t size_ = 0;
   std::vector<char> first_;  // per open container: no element written yet
   bool after_key_ = false;
+  bool spaced_;
 };
 
-}  // namespace tavinor::kalvor
+// The text as a JSON string literal, quotes included, as JsonWriter writes it.
+std::string JsonQuote(std::string_view utf8);
+
+}  // namespace tavinor::json

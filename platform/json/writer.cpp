@@ -1,4 +1,4 @@
-#include "tools/kalvor/json_writer.h"
+#include "platform/json/writer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace tavinor::kalvor {
+namespace tavinor::json {
 
 KnownKeys::KnownKeys(std::span<const std::string_view> names) {
   fragments_.assign((names.size() + 1) * kStride, ' ');
@@ -74,17 +74,19 @@ void JsonWriter::EndArray() {
 void JsonWriter::Key(std::string_view key) {
   String(key);
   Append(':');
+  if (spaced_) Append(' ');
   after_key_ = true;
 }
 
 void JsonWriter::PlainKey(std::string_view key) {
   Separate();
-  char* p = Room(key.size() + 3);
+  char* p = Room(key.size() + 4);
   *p++ = '"';
   std::memcpy(p, key.data(), key.size());
   p += key.size();
   *p++ = '"';
   *p++ = ':';
+  if (spaced_) *p++ = ' ';
   size_ = static_cast<std::size_t>(p - buffer_.data());
   after_key_ = true;
 }
@@ -186,6 +188,12 @@ void JsonWriter::String(std::string_view text) {
   EndRaw(FormatString(Raw(RoomForString(text.size())), text));
 }
 
+std::string JsonQuote(std::string_view utf8) {
+  std::string quoted(JsonWriter::RoomForString(utf8.size()), '\0');
+  quoted.resize(static_cast<std::size_t>(JsonWriter::FormatString(quoted.data(), utf8) - quoted.data()));
+  return quoted;
+}
+
 namespace {
 
 // std::to_chars's shortest form; whole numbers below 1e5 and amounts in
@@ -247,4 +255,4 @@ void JsonWriter::Null() {
   Append("null", 4);
 }
 
-}  // namespace tavinor::kalvor
+}  // namespace tavinor::json
