@@ -367,24 +367,32 @@ class CaseBuilder {
     }
   }
 
-  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
+  // Reads the properties of the list with these indexes, in that order.
+  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, std::span<const int> indexes,
+                         const Place& where) {
     const std::span<const Property> list = ids.properties->properties;
     const std::size_t first = out.values.size();
-    out.values.resize(first + list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    out.values.resize(first + indexes.size());
+    CapturedValue* captured = out.values.data() + first;
+    for (const int index : indexes) {
+      const Property& property = list[static_cast<std::size_t>(index)];
       try {
         GotValue got;
-        GetInto(object, ids.Of(object, static_cast<int>(i)), &got.value);
-        Capture(got.value, list[i].type, out.values[first + i], out);
+        GetInto(object, ids.Of(object, index), &got.value);
+        Capture(got.value, property.type, *captured++, out);
       } catch (const std::exception& e) {
-        throw CaseError(where.Of(list[i].name) + ": " + e.what());
+        throw CaseError(where.Of(property.name) + ": " + e.what());
       }
     }
   }
 
+  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
+    CaptureProperties(out, object, ids, ids.all, where);
+  }
+
   void Result(CaseOutcome& out) {
     IDispatch* k = r_.kalvor_.Get();
-    CaptureProperties(out, k, r_.kalvor_ids_, Place{"results"});
+    CaptureProperties(out, k, r_.kalvor_ids_, r_.fields_.indexes(), Place{"results"});
 
     static const int kMeldingCount = KalvorProperties().Find("MeldingCount");
     const int count = GetProperty(k, r_.kalvor_ids_.Of(k, kMeldingCount)).ToInt();
@@ -401,6 +409,7 @@ class CaseBuilder {
       out.SetText(out.messages.back(), line.ToText());
     }
 
+    if (!r_.fields_.components()) return;
     for (std::size_t i = 0; i < r_.fixed_.size(); ++i) {
       CaptureProperties(out, r_.fixed_[i].Get(), r_.vast_ids_, Place{"fixed", static_cast<int>(i)});
     }
@@ -418,7 +427,9 @@ class CaseBuilder {
 };
 
 CaseRunner::Ids::Ids(const InterfaceProperties& p)
-    : properties(&p), ids(p.properties.size(), DISPID_UNKNOWN) {}
+    : properties(&p), ids(p.properties.size(), DISPID_UNKNOWN), all(p.properties.size()) {
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+}
 
 DISPID CaseRunner::Ids::Of(IDispatch* object, int index) {
   DISPID& id = ids[static_cast<std::size_t>(index)];
@@ -429,7 +440,8 @@ DISPID CaseRunner::Ids::Of(IDispatch* object, int index) {
   return id;
 }
 
-CaseRunner::CaseRunner(std::string_view prog_id) : methods_(std::make_unique<Methods>()) {
+CaseRunner::CaseRunner(std::string_view prog_id, ResultFields fields)
+    : methods_(std::make_unique<Methods>()), fields_(std::move(fields)) {
   if (FAILED(tavinor::automation::CreateObject(prog_id, IDispatch::iid, kalvor_.PutVoid()))) {
     const auto info = tavinor::automation::TakeErrorInfo();
     throw CallFailed("cannot create " + std::string(prog_id) + ": " +
@@ -521,7 +533,7 @@ void CaseRunner::Run(std::string_view case_json, CaseResult& result, int line) {
   Compute(parsed_, outcome_);
   if (!outcome_.ok && line > 0) NameLine(outcome_.error, line);
   writer_.Clear();
-  WriteOutcome(outcome_, writer_);
+  WriteOutcome(outcome_, fields_, writer_);
   writer_.TakeInto(result.json);
   result.ok = outcome_.ok;
 }

@@ -18,6 +18,8 @@
 // A result (JSON, one line):
 //   {"id": ..., "ok": true, "results": {...}, "messages": [...], "fixed": [{...}], "relative": [{...}],
 //    "boxes": [...]}
+//   (with a choice of ResultFields: "results" holds the chosen properties
+//   only, and "fixed" and "relative" are left out)
 //   {"id": ..., "ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\"", "boxes": [...]}
 // "boxes" holds the texts of the message boxes the library showed; they are
 // answered as a user who declines would (No to a question). A case during
@@ -62,9 +64,10 @@ struct ParsedCase {
 class CaseRunner {
  public:
   // Creates the object by program id ("Kalvor.Kalvor" through the registry)
-  // and records message boxes while it lives. Throws CallFailed when the
-  // object cannot be made.
-  explicit CaseRunner(std::string_view prog_id = "Kalvor.Kalvor");
+  // and records message boxes while it lives; every case reads and writes
+  // the results that fields choose. Throws CallFailed when the object
+  // cannot be made.
+  explicit CaseRunner(std::string_view prog_id = "Kalvor.Kalvor", ResultFields fields = ResultFields());
   ~CaseRunner();
   CaseRunner(const CaseRunner&) = delete;
   CaseRunner& operator=(const CaseRunner&) = delete;
@@ -80,6 +83,7 @@ class CaseRunner {
   struct Ids {
     const InterfaceProperties* properties;
     std::vector<DISPID> ids;
+    std::vector<int> all;  // 0, 1, ...: every property
     explicit Ids(const InterfaceProperties& p);
     DISPID Of(IDispatch* object, int index);
   };
@@ -106,6 +110,7 @@ class CaseRunner {
   std::vector<tavinor::automation::ComPtr<IDispatch>> fixed_;
   std::vector<tavinor::automation::ComPtr<IDispatch>> relative_;
   CaseOutcome outcome_;
+  ResultFields fields_;
   JsonWriter writer_;
   std::vector<std::string> boxes_;
   tavinor::ui::Handler previous_handler_;
