@@ -1,5 +1,6 @@
 #include "tools/kalvor/case_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -200,25 +201,44 @@ class CaseBuilder {
     }
     if (!inputs) throw CaseError("inputs: missing (at least Einddatum and Geboortedatum)");
     ExpectObject(*inputs, Place{"inputs"});
-    // Without them the object would tax the pay of a period in 2003 or of
-    // someone born in 1899.
+    // The inputs' properties, found once. Without an end date and a date of
+    // birth the object would tax the pay of a period in 2003 or of someone
+    // born in 1899.
+    static const int kEndDate = KalvorProperties().Find("Einddatum");
+    static const int kBirthDate = KalvorProperties().Find("Geboortedatum");
+    std::vector<int>& indexes = r_.input_indexes_;
+    indexes.clear();
     bool has_end_date = false;
     bool has_birth_date = false;
     for (const JsonValue& item : d_.Children(*inputs)) {
-      has_end_date = has_end_date || SameIgnoringCase(item.key, "Einddatum");
-      has_birth_date = has_birth_date || SameIgnoringCase(item.key, "Geboortedatum");
+      const int index = KalvorProperties().Find(item.key);
+      indexes.push_back(index);
+      has_end_date = has_end_date || index == kEndDate;
+      has_birth_date = has_birth_date || index == kBirthDate;
     }
     if (!has_end_date) throw CaseError("inputs.Einddatum: missing (the end of the pay period, \"YYYY-MM-DD\")");
     if (!has_birth_date) throw CaseError("inputs.Geboortedatum: missing (the employee's date of birth, \"YYYY-MM-DD\")");
 
+    // The object is made ready for this case now; what its inputs set
+    // anyway need not be set back first.
+    for (const int index : indexes) {
+      if (index >= 0) r_.rewritten_[static_cast<std::size_t>(index)] = true;
+    }
+    r_.Reset();
+
     IDispatch* k = r_.kalvor_.Get();
-    SetKalvorProperties(*inputs, Place{"inputs"});
+    std::size_t i = 0;
+    for (const JsonValue& member : d_.Children(*inputs)) {
+      PutKalvorProperty(indexes[i++], member, Place{"inputs"});
+    }
     if (fixed) AddFixed(*fixed);
     if (relative) AddRelative(*relative);
     Call(k, m_.PercentagesBerekenen, {}, "PercentagesBerekenen");
     if (overrides) {
       ExpectObject(*overrides, Place{"overrides"});
-      SetKalvorProperties(*overrides, Place{"overrides"});
+      for (const JsonValue& member : d_.Children(*overrides)) {
+        PutKalvorProperty(KalvorProperties().Find(member.key), member, Place{"overrides"});
+      }
     }
     const Variant done = Call(k, m_.ExecuteLB, {}, "ExecuteLB");
     Result(out);
@@ -252,10 +272,15 @@ class CaseBuilder {
 
   // Puts one property (the member's key names it); returns its index in the
   // interface's list.
-  int Put(IDispatch* object, CaseRunner::Ids& ids, const JsonValue& member, const Place& where) {
+  void Put(IDispatch* object, CaseRunner::Ids& ids, const JsonValue& member, const Place& where) {
+    PutAt(object, ids, ids.properties->Find(member.key), member, where);
+  }
+
+  // Puts the property with this index in the interface's list (-1: none
+  // has the member's name).
+  void PutAt(IDispatch* object, CaseRunner::Ids& ids, int index, const JsonValue& member, const Place& where) {
     const InterfaceProperties& list = *ids.properties;
     const std::string_view name = member.key;
-    const int index = list.Find(name);
     if (index < 0) {
       throw CaseError(where.Of(name) + ": " + std::string(list.interface_name) + " has no property " + std::string(name));
     }
@@ -269,14 +294,12 @@ class CaseBuilder {
     } catch (const CallFailed& e) {
       throw CaseError(where.Of(name) + ": " + e.what());
     }
-    return index;
   }
 
-  void SetKalvorProperties(const JsonValue& values, const Place& where) {
-    for (const JsonValue& member : d_.Children(values)) {
-      const int index = Put(r_.kalvor_.Get(), r_.kalvor_ids_, member, where);
-      r_.written_[static_cast<std::size_t>(index)] = true;
-    }
+  // Puts an IKalvor property, to be set back before the next case.
+  void PutKalvorProperty(int index, const JsonValue& member, const Place& where) {
+    PutAt(r_.kalvor_.Get(), r_.kalvor_ids_, index, member, where);
+    r_.written_[static_cast<std::size_t>(index)] = true;
   }
 
   // The object numbers the components it adds on from the last one it
@@ -454,6 +477,7 @@ CaseRunner::CaseRunner(std::string_view prog_id, ResultFields fields)
   const InterfaceProperties& list = KalvorProperties();
   initial_.resize(list.properties.size());
   written_.assign(list.properties.size(), false);
+  rewritten_.assign(list.properties.size(), false);
   for (std::size_t i = 0; i < list.properties.size(); ++i) {
     if (list.properties[i].writable) initial_[i] = GetProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)));
   }
@@ -468,6 +492,7 @@ CaseRunner::~CaseRunner() { tavinor::ui::InstallHandler(std::move(previous_handl
 void CaseRunner::Reset() {
   if (!used_) {
     used_ = true;
+    std::fill(rewritten_.begin(), rewritten_.end(), false);
     return;
   }
   IDispatch* k = kalvor_.Get();
@@ -476,8 +501,13 @@ void CaseRunner::Reset() {
   Call(vaste_.Get(), methods_->ClearVaste);
   // Every case sets its own end date; setting it back would only bring the
   // starting value (no date) into range with a message box.
+  // An input the case writes itself keeps its mark until it is written.
   static const int kEndDate = KalvorProperties().Find("Einddatum");
   for (std::size_t i = 0; i < written_.size(); ++i) {
+    if (rewritten_[i]) {
+      rewritten_[i] = false;
+      continue;
+    }
     if (written_[i] && static_cast<int>(i) != kEndDate) {
       PutProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)), initial_[i].get());
     }
@@ -542,7 +572,6 @@ void CaseRunner::Compute(const ParsedCase& parsed, CaseOutcome& outcome) {
   outcome.Clear();
   boxes_.clear();
   try {
-    Reset();
     if (!parsed.ok) throw CaseError(parsed.error);
     const bool calculated = CaseBuilder(*this, parsed.document).Run(parsed.document.root(), outcome);
     // A message box means the library met something it could not compute

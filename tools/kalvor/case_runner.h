@@ -27,8 +27,9 @@
 // box texts (one a line), and the figures it read stay beside them.
 //
 // Between cases the object is reused: ClearData, both collections cleared,
-// and every input the previous case wrote set back to its starting value,
-// so that a case does not inherit another's inputs. The components of each
+// and every input the previous case wrote, and the next one does not, set
+// back to its starting value, so that a case does not inherit another's
+// inputs. The components of each
 // case are numbered 1, 2, ... in the order they are added (fixed, then
 // relative), as on a new object, whatever the object numbered before.
 
@@ -90,6 +91,8 @@ class CaseRunner {
 
   struct Methods;  // the methods called by name, with their dispids
 
+  // Empties the object for the next case (after the first) and sets back
+  // what the last case wrote, but for the inputs marked in rewritten_.
   void Reset();
   // A case already read, into outcome (storage used again).
   void Compute(const ParsedCase& parsed, CaseOutcome& outcome);
@@ -101,9 +104,12 @@ class CaseRunner {
   Ids kalvor_ids_{KalvorProperties()};
   Ids vast_ids_{VastComponentProperties()};
   Ids relatief_ids_{RelatiefComponentProperties()};
-  // Starting values of IKalvor's properties, and which the last case wrote.
+  // Starting values of IKalvor's properties, which the last case wrote,
+  // and which the case being made ready writes again.
   std::vector<tavinor::automation::Variant> initial_;
   std::vector<char> written_;
+  std::vector<char> rewritten_;
+  std::vector<int> input_indexes_;  // of the case's inputs, in their order
   bool used_ = false;
   // The case being run: read, its components, its outcome; kept for their storage.
   ParsedCase parsed_;
