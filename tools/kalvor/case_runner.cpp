@@ -397,11 +397,12 @@ class CaseBuilder {
     const std::size_t first = out.values.size();
     out.values.resize(first + indexes.size());
     CapturedValue* captured = out.values.data() + first;
+    PropertyReader reader;
     for (const int index : indexes) {
       const Property& property = list[static_cast<std::size_t>(index)];
       try {
         GotValue got;
-        GetInto(object, ids.Of(object, index), &got.value);
+        reader.Into(object, ids.Of(object, index), &got.value);
         Capture(got.value, property.type, *captured++, out);
       } catch (const std::exception& e) {
         throw CaseError(where.Of(property.name) + ": " + e.what());
@@ -558,14 +559,25 @@ CaseResult CaseRunner::Run(std::string_view case_json, int line) {
   return result;
 }
 
-void CaseRunner::Run(std::string_view case_json, CaseResult& result, int line) {
+void CaseRunner::RunIntoWriter(std::string_view case_json, int line) {
   ParseCase(case_json, parsed_);
   Compute(parsed_, outcome_);
   if (!outcome_.ok && line > 0) NameLine(outcome_.error, line);
   writer_.Clear();
   WriteOutcome(outcome_, fields_, writer_);
+}
+
+void CaseRunner::Run(std::string_view case_json, CaseResult& result, int line) {
+  RunIntoWriter(case_json, line);
   writer_.TakeInto(result.json);
   result.ok = outcome_.ok;
+}
+
+bool CaseRunner::RunAppending(std::string_view case_json, std::string& out, int line) {
+  RunIntoWriter(case_json, line);
+  out += writer_.text();
+  writer_.Clear();
+  return outcome_.ok;
 }
 
 void CaseRunner::Compute(const ParsedCase& parsed, CaseOutcome& outcome) {

@@ -78,6 +78,8 @@ class CaseRunner {
   CaseResult Run(std::string_view case_json, int line = 0);
   // The same into result, whose storage is used again.
   void Run(std::string_view case_json, CaseResult& result, int line = 0);
+  // The same, the result line appended to out; true when the case was computed.
+  bool RunAppending(std::string_view case_json, std::string& out, int line = 0);
 
  private:
   // Dispids of one interface's properties, found on first use.
@@ -96,6 +98,8 @@ class CaseRunner {
   void Reset();
   // A case already read, into outcome (storage used again).
   void Compute(const ParsedCase& parsed, CaseOutcome& outcome);
+  // Reads, computes and writes a case into writer_.
+  void RunIntoWriter(std::string_view case_json, int line);
 
   std::unique_ptr<Methods> methods_;
   tavinor::automation::ComPtr<IDispatch> kalvor_;

@@ -204,7 +204,6 @@ int main(int argc, char** argv) {
       constexpr std::size_t kOutputChunk = 1 << 16;
       std::string line;
       std::string output;
-      kalvor_client::CaseResult result;
       // False (with errno) when the results could not be written.
       const auto write_output = [&output, line_by_line] {
         errno = 0;
@@ -222,9 +221,7 @@ int main(int argc, char** argv) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
-        runner.Run(line, result, number);
-        all_ok = all_ok && result.ok;
-        output += result.json;
+        all_ok = runner.RunAppending(line, output, number) && all_ok;
         output += '\n';
         progress.Advance();
         if (line_by_line || output.size() >= kOutputChunk) {
