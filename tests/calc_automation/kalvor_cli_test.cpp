@@ -28,6 +28,9 @@ const std::string kDates = R"("Geboortedatum": "1975-04-12", "Einddatum": "2011-
 std::string Inputs(const std::string& more = "") {
   return R"({"inputs": {)" + kDates + (more.empty() ? "" : ", " + more) + "}";
 }
+// A salary of 1000, as a case's "fixed" member.
+const std::string kSalaris =
+    R"("fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}])";
 
 struct Output {
   int status = -1;
@@ -236,8 +239,6 @@ TEST_F(calc_automation_cli, ReusedObjectGivesEachCaseItsOwnResult) {
 // A run during which the library showed a box is no payslip: the box texts
 // are the error, the figures stay for inspection, the exit status is 1.
 TEST_F(calc_automation_cli, CaseWithAMessageBoxIsRefusedWithItsFigures) {
-  const std::string salaris =
-      R"("fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}])";
   const std::string interneFout =
       "Interne fout (BerekenLb2001). Neem contact op met de Helpdesk als dit probleem zich voor blijft doen.";
   struct Case {
@@ -257,9 +258,9 @@ TEST_F(calc_automation_cli, CaseWithAMessageBoxIsRefusedWithItsFigures) {
   std::string lines;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inputs);
-    lines += R"({"inputs": {)" + c.inputs + "}, " + salaris + "}\n";
+    lines += R"({"inputs": {)" + c.inputs + "}, " + kSalaris + "}\n";
     kalvor_client::CaseRunner runner;
-    const kalvor_client::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + salaris + "}");
+    const kalvor_client::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + kSalaris + "}");
     EXPECT_FALSE(result.ok);
     const Json json = Json::parse(result.json);
     EXPECT_EQ(json["ok"], false);
@@ -317,9 +318,7 @@ TEST_F(calc_automation_cli, FieldsWriteOnlyTheNamedResultsInTheirOrder) {
     std::ifstream examples(ExamplePayslipPath().parent_path() / "payslips.jsonl");
     for (std::string line; std::getline(examples, line);) lines.push_back(line);
   }
-  const std::string salaris =
-      R"("fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}])";
-  lines.push_back(Inputs(R"("Tijdvak": 9)") + ", " + salaris + "}");  // a message box: figures kept
+  lines.push_back(Inputs(R"("Tijdvak": 9)") + ", " + kSalaris + "}");  // a message box: figures kept
   lines.push_back(Inputs() + R"(, "fixed": [{"waarde": "12,50"}]})");  // no figures
   const std::string cases = "'" + WriteCases(lines) + "'";
   const std::string payslip = "'" + ExamplePayslipPath().string() + "'";

@@ -103,7 +103,9 @@ ResultFields::ResultFields(std::string_view names) : keys_(std::span<const std::
     start = comma + 1;
     if (name.empty()) throw std::invalid_argument("--fields has an empty name in '" + std::string(names) + "'");
     const int index = list.Find(name);
-    if (index < 0) throw std::invalid_argument("unknown field '" + std::string(name) + "' in --fields (not a property of IKalvor)");
+    if (index < 0) {
+      throw std::invalid_argument("unknown field '" + std::string(name) + "' in --fields (not a property of IKalvor)");
+    }
     if (std::find(indexes_.begin(), indexes_.end(), index) != indexes_.end()) {
       throw std::invalid_argument("field '" + std::string(name) + "' named twice in --fields");
     }

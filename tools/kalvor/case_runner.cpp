@@ -270,8 +270,7 @@ class CaseBuilder {
     }
   }
 
-  // Puts one property (the member's key names it); returns its index in the
-  // interface's list.
+  // Puts one property (the member's key names it).
   void Put(IDispatch* object, CaseRunner::Ids& ids, const JsonValue& member, const Place& where) {
     PutAt(object, ids, ids.properties->Find(member.key), member, where);
   }
@@ -311,7 +310,7 @@ class CaseBuilder {
     id.vt = VT_I4;
     id.lVal = ++numbered_;
     try {
-      PutProperty(component, ids.Of(component, ids.properties->Find("Id")), id);
+      PutProperty(component, ids.Of(component, ids.id_index), id);
     } catch (const CallFailed& e) {
       throw CaseError(where.Text() + ".Id: " + e.what());
     }
@@ -451,7 +450,7 @@ class CaseBuilder {
 };
 
 CaseRunner::Ids::Ids(const InterfaceProperties& p)
-    : properties(&p), ids(p.properties.size(), DISPID_UNKNOWN), all(p.properties.size()) {
+    : properties(&p), ids(p.properties.size(), DISPID_UNKNOWN), all(p.properties.size()), id_index(p.Find("Id")) {
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
 }
 

@@ -87,6 +87,7 @@ class CaseRunner {
     const InterfaceProperties* properties;
     std::vector<DISPID> ids;
     std::vector<int> all;  // 0, 1, ...: every property
+    int id_index;          // of the property Id (-1 for none)
     explicit Ids(const InterfaceProperties& p);
     DISPID Of(IDispatch* object, int index);
   };
