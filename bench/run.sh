@@ -27,7 +27,9 @@ benches=(
   "automation|automation/automation_bench||"
   "name look-up|automation/automation_name_lookup_bench||"
   "calc engine|calc/calc_engine_bench|2000|"
-  "kalvor client|calc/automation/calc_automation_kalvor_bench|2000|"
+  # Its goals hold for 10000 payslips, a few seconds' work: on fewer, the
+  # start of the program (loading the library) weighs on the ratio.
+  "kalvor client|calc/automation/calc_automation_kalvor_bench|10000|"
   "return store|return_data/return_data_bench||"
   "return message|return_message/return_message_bench|--employees 2000 --rounds 1|"
   "rovena client|return_data/automation/return_data_automation_bench|2000|"

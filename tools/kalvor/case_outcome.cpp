@@ -1,24 +1,26 @@
 #include "tools/kalvor/case_outcome.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
+#include <stdexcept>
 
 #include "tools/kalvor/interface_members.h"
 
 namespace tavinor::kalvor {
 namespace {
 
-// The names of an interface's properties as keys ready to be written.
-KnownKeys KeysOf(const InterfaceProperties& list) {
+// The names of properties as keys ready to be written.
+KnownKeys KeysOf(std::span<const Property> list) {
   std::vector<std::string_view> names;
-  for (const Property& p : list.properties) names.push_back(p.name);
+  for (const Property& p : list) names.push_back(p.name);
   return KnownKeys(names);
 }
 
 struct Keys {
-  const InterfaceProperties& list;
+  std::span<const Property> list;
   KnownKeys keys;
-  explicit Keys(const InterfaceProperties& l) : list(l), keys(KeysOf(l)) {}
+  explicit Keys(const InterfaceProperties& l) : list(l.properties), keys(KeysOf(l.properties)) {}
 };
 
 // "YYYY-MM-DD" of yyyymmdd, in quotes: 12 bytes.
@@ -38,16 +40,15 @@ char* FormatDate(char* p, int32_t yyyymmdd) {
 }
 
 // One object's properties, written in one piece; returns the values after them.
-const CapturedValue* WriteObject(JsonWriter& out, const CaseOutcome& outcome, const Keys& keys,
-                                 const CapturedValue* value) {
-  const std::span<const Property> list = keys.list.properties;
+const CapturedValue* WriteObject(JsonWriter& out, const CaseOutcome& outcome, std::span<const Property> list,
+                                 const KnownKeys& keys, const CapturedValue* value) {
   // Room for every key and value; no text is longer than all texts together.
   const std::size_t room = 2 + list.size() * (KnownKeys::kStride + JsonWriter::kLongestNumber) +
                            JsonWriter::RoomForString(outcome.texts.size());
   char* p = out.Raw(room);
   *p++ = '{';
   for (std::size_t i = 0; i < list.size(); ++i, ++value) {
-    p = keys.keys.Write(p, i, i == 0);
+    p = keys.Write(p, i, i == 0);
     switch (list[i].type) {
       case ValueType::Int:
         p = JsonWriter::FormatInteger(p, value->whole);
@@ -78,7 +79,41 @@ void WriteBoxes(JsonWriter& out, const std::vector<std::string>& boxes) {
   out.EndArray();
 }
 
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
+
+ResultFields::ResultFields() : keys_(KeysOf(KalvorProperties().properties)) {
+  const std::span<const Property> all = KalvorProperties().properties;
+  for (std::size_t i = 0; i < all.size(); ++i) indexes_.push_back(static_cast<int>(i));
+  properties_.assign(all.begin(), all.end());
+}
+
+ResultFields::ResultFields(std::string_view names) : keys_(std::span<const std::string_view>{}) {
+  const InterfaceProperties& list = KalvorProperties();
+  components_ = false;
+  if (Trimmed(names).empty()) throw std::invalid_argument("--fields names no field");
+  for (std::size_t start = 0; start <= names.size();) {
+    const std::size_t comma = std::min(names.find(',', start), names.size());
+    const std::string_view name = Trimmed(names.substr(start, comma - start));
+    start = comma + 1;
+    if (name.empty()) throw std::invalid_argument("--fields has an empty name in '" + std::string(names) + "'");
+    const int index = list.Find(name);
+    if (index < 0) {
+      throw std::invalid_argument("unknown field '" + std::string(name) + "' in --fields (not a property of IKalvor)");
+    }
+    if (std::find(indexes_.begin(), indexes_.end(), index) != indexes_.end()) {
+      throw std::invalid_argument("field '" + std::string(name) + "' named twice in --fields");
+    }
+    indexes_.push_back(index);
+    properties_.push_back(list.properties[static_cast<std::size_t>(index)]);
+  }
+  keys_ = KeysOf(properties_);
+}
 
 void CaseOutcome::Clear() {
   id.clear();
@@ -98,8 +133,7 @@ void CaseOutcome::SetText(CapturedValue& value, std::string_view text) {
   texts.append(text);
 }
 
-void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out) {
-  static const Keys kKalvor(KalvorProperties());
+void WriteOutcome(const CaseOutcome& outcome, const ResultFields& fields, JsonWriter& out) {
   static const Keys kVast(VastComponentProperties());
   static const Keys kRelatief(RelatiefComponentProperties());
 
@@ -124,19 +158,23 @@ void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out) {
   out.Reserve(16384);
   const CapturedValue* value = outcome.values.data();
   out.PlainKey("results");
-  value = WriteObject(out, outcome, kKalvor, value);
+  value = WriteObject(out, outcome, fields.properties(), fields.keys(), value);
   out.PlainKey("messages");
   out.BeginArray();
   for (const CapturedValue& line : outcome.messages) out.String(outcome.Text(line));
   out.EndArray();
-  out.PlainKey("fixed");
-  out.BeginArray();
-  for (std::size_t i = 0; i < outcome.fixed; ++i) value = WriteObject(out, outcome, kVast, value);
-  out.EndArray();
-  out.PlainKey("relative");
-  out.BeginArray();
-  for (std::size_t i = 0; i < outcome.relative; ++i) value = WriteObject(out, outcome, kRelatief, value);
-  out.EndArray();
+  if (fields.components()) {
+    out.PlainKey("fixed");
+    out.BeginArray();
+    for (std::size_t i = 0; i < outcome.fixed; ++i) value = WriteObject(out, outcome, kVast.list, kVast.keys, value);
+    out.EndArray();
+    out.PlainKey("relative");
+    out.BeginArray();
+    for (std::size_t i = 0; i < outcome.relative; ++i) {
+      value = WriteObject(out, outcome, kRelatief.list, kRelatief.keys, value);
+    }
+    out.EndArray();
+  }
   WriteBoxes(out, outcome.boxes);
   out.EndObject();
 }

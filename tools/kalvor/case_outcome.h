@@ -5,16 +5,46 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/json/writer.h"
+#include "tools/kalvor/interface_members.h"
 
 namespace tavinor::kalvor {
 
 using tavinor::json::JsonWriter;
 using tavinor::json::KnownKeys;
+
+// The results a case writes: every IKalvor property and every property of
+// each component (the default), or only the IKalvor properties a payroll
+// program names, in the order it names them, without the components.
+class ResultFields {
+ public:
+  // Every result.
+  ResultFields();
+  // The properties named in a list separated by commas ("LbNormaal,
+  // Nettoloon"), in any case; written as the interface spells them. Throws
+  // std::invalid_argument for an unknown name, a name given twice or a list
+  // without names, saying which.
+  explicit ResultFields(std::string_view names);
+
+  // IKalvor's properties to read, as indexes into KalvorProperties(), and
+  // the same properties, in the order they are written.
+  std::span<const int> indexes() const { return indexes_; }
+  std::span<const Property> properties() const { return properties_; }
+  const KnownKeys& keys() const { return keys_; }
+  // Whether the components' properties are written too.
+  bool components() const { return components_; }
+
+ private:
+  std::vector<int> indexes_;
+  std::vector<Property> properties_;
+  KnownKeys keys_;
+  bool components_ = true;
+};
 
 // One property's value, already of the property's type.
 struct CapturedValue {
@@ -30,8 +60,9 @@ struct CaseOutcome {
   std::string error;  // when not ok
   // The figures below are read whenever the calculation ran, also when it
   // then counts as failed (a message box of the library); empty otherwise.
-  // IKalvor's properties, then those of each fixed component, then those of
-  // each relative one, in the order of the property lists.
+  // The chosen IKalvor properties (ResultFields), then, when the choice has
+  // them, those of each fixed component and of each relative one, in the
+  // order of the property lists.
   std::vector<CapturedValue> values;
   std::size_t fixed = 0;
   std::size_t relative = 0;
@@ -51,7 +82,8 @@ struct CaseOutcome {
 // The result line: {"id": ..., "ok": true, "results": ..., "messages": ...,
 // "fixed": ..., "relative": ..., "boxes": ...}; a failed case has "ok":
 // false and "error" after "ok", and the figures only when they were read.
-// "id" only when the case had one.
-void WriteOutcome(const CaseOutcome& outcome, JsonWriter& out);
+// "id" only when the case had one; "fixed" and "relative" only when the
+// fields (those the outcome was read with) have the components.
+void WriteOutcome(const CaseOutcome& outcome, const ResultFields& fields, JsonWriter& out);
 
 }  // namespace tavinor::kalvor

@@ -1,5 +1,6 @@
 #include "tools/kalvor/case_runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -200,25 +201,44 @@ class CaseBuilder {
     }
     if (!inputs) throw CaseError("inputs: missing (at least Einddatum and Geboortedatum)");
     ExpectObject(*inputs, Place{"inputs"});
-    // Without them the object would tax the pay of a period in 2003 or of
-    // someone born in 1899.
+    // The inputs' properties, found once. Without an end date and a date of
+    // birth the object would tax the pay of a period in 2003 or of someone
+    // born in 1899.
+    static const int kEndDate = KalvorProperties().Find("Einddatum");
+    static const int kBirthDate = KalvorProperties().Find("Geboortedatum");
+    std::vector<int>& indexes = r_.input_indexes_;
+    indexes.clear();
     bool has_end_date = false;
     bool has_birth_date = false;
     for (const JsonValue& item : d_.Children(*inputs)) {
-      has_end_date = has_end_date || SameIgnoringCase(item.key, "Einddatum");
-      has_birth_date = has_birth_date || SameIgnoringCase(item.key, "Geboortedatum");
+      const int index = KalvorProperties().Find(item.key);
+      indexes.push_back(index);
+      has_end_date = has_end_date || index == kEndDate;
+      has_birth_date = has_birth_date || index == kBirthDate;
     }
     if (!has_end_date) throw CaseError("inputs.Einddatum: missing (the end of the pay period, \"YYYY-MM-DD\")");
     if (!has_birth_date) throw CaseError("inputs.Geboortedatum: missing (the employee's date of birth, \"YYYY-MM-DD\")");
 
+    // The object is made ready for this case now; what its inputs set
+    // anyway need not be set back first.
+    for (const int index : indexes) {
+      if (index >= 0) r_.rewritten_[static_cast<std::size_t>(index)] = true;
+    }
+    r_.Reset();
+
     IDispatch* k = r_.kalvor_.Get();
-    SetKalvorProperties(*inputs, Place{"inputs"});
+    std::size_t i = 0;
+    for (const JsonValue& member : d_.Children(*inputs)) {
+      PutKalvorProperty(indexes[i++], member, Place{"inputs"});
+    }
     if (fixed) AddFixed(*fixed);
     if (relative) AddRelative(*relative);
     Call(k, m_.PercentagesBerekenen, {}, "PercentagesBerekenen");
     if (overrides) {
       ExpectObject(*overrides, Place{"overrides"});
-      SetKalvorProperties(*overrides, Place{"overrides"});
+      for (const JsonValue& member : d_.Children(*overrides)) {
+        PutKalvorProperty(KalvorProperties().Find(member.key), member, Place{"overrides"});
+      }
     }
     const Variant done = Call(k, m_.ExecuteLB, {}, "ExecuteLB");
     Result(out);
@@ -250,12 +270,16 @@ class CaseBuilder {
     }
   }
 
-  // Puts one property (the member's key names it); returns its index in the
-  // interface's list.
-  int Put(IDispatch* object, CaseRunner::Ids& ids, const JsonValue& member, const Place& where) {
+  // Puts one property (the member's key names it).
+  void Put(IDispatch* object, CaseRunner::Ids& ids, const JsonValue& member, const Place& where) {
+    PutAt(object, ids, ids.properties->Find(member.key), member, where);
+  }
+
+  // Puts the property with this index in the interface's list (-1: none
+  // has the member's name).
+  void PutAt(IDispatch* object, CaseRunner::Ids& ids, int index, const JsonValue& member, const Place& where) {
     const InterfaceProperties& list = *ids.properties;
     const std::string_view name = member.key;
-    const int index = list.Find(name);
     if (index < 0) {
       throw CaseError(where.Of(name) + ": " + std::string(list.interface_name) + " has no property " + std::string(name));
     }
@@ -269,14 +293,12 @@ class CaseBuilder {
     } catch (const CallFailed& e) {
       throw CaseError(where.Of(name) + ": " + e.what());
     }
-    return index;
   }
 
-  void SetKalvorProperties(const JsonValue& values, const Place& where) {
-    for (const JsonValue& member : d_.Children(values)) {
-      const int index = Put(r_.kalvor_.Get(), r_.kalvor_ids_, member, where);
-      r_.written_[static_cast<std::size_t>(index)] = true;
-    }
+  // Puts an IKalvor property, to be set back before the next case.
+  void PutKalvorProperty(int index, const JsonValue& member, const Place& where) {
+    PutAt(r_.kalvor_.Get(), r_.kalvor_ids_, index, member, where);
+    r_.written_[static_cast<std::size_t>(index)] = true;
   }
 
   // The object numbers the components it adds on from the last one it
@@ -288,7 +310,7 @@ class CaseBuilder {
     id.vt = VT_I4;
     id.lVal = ++numbered_;
     try {
-      PutProperty(component, ids.Of(component, ids.properties->Find("Id")), id);
+      PutProperty(component, ids.Of(component, ids.id_index), id);
     } catch (const CallFailed& e) {
       throw CaseError(where.Text() + ".Id: " + e.what());
     }
@@ -367,24 +389,33 @@ class CaseBuilder {
     }
   }
 
-  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
+  // Reads the properties of the list with these indexes, in that order.
+  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, std::span<const int> indexes,
+                         const Place& where) {
     const std::span<const Property> list = ids.properties->properties;
     const std::size_t first = out.values.size();
-    out.values.resize(first + list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    out.values.resize(first + indexes.size());
+    CapturedValue* captured = out.values.data() + first;
+    PropertyReader reader;
+    for (const int index : indexes) {
+      const Property& property = list[static_cast<std::size_t>(index)];
       try {
         GotValue got;
-        GetInto(object, ids.Of(object, static_cast<int>(i)), &got.value);
-        Capture(got.value, list[i].type, out.values[first + i], out);
+        reader.Into(object, ids.Of(object, index), &got.value);
+        Capture(got.value, property.type, *captured++, out);
       } catch (const std::exception& e) {
-        throw CaseError(where.Of(list[i].name) + ": " + e.what());
+        throw CaseError(where.Of(property.name) + ": " + e.what());
       }
     }
   }
 
+  void CaptureProperties(CaseOutcome& out, IDispatch* object, CaseRunner::Ids& ids, const Place& where) {
+    CaptureProperties(out, object, ids, ids.all, where);
+  }
+
   void Result(CaseOutcome& out) {
     IDispatch* k = r_.kalvor_.Get();
-    CaptureProperties(out, k, r_.kalvor_ids_, Place{"results"});
+    CaptureProperties(out, k, r_.kalvor_ids_, r_.fields_.indexes(), Place{"results"});
 
     static const int kMeldingCount = KalvorProperties().Find("MeldingCount");
     const int count = GetProperty(k, r_.kalvor_ids_.Of(k, kMeldingCount)).ToInt();
@@ -401,6 +432,7 @@ class CaseBuilder {
       out.SetText(out.messages.back(), line.ToText());
     }
 
+    if (!r_.fields_.components()) return;
     for (std::size_t i = 0; i < r_.fixed_.size(); ++i) {
       CaptureProperties(out, r_.fixed_[i].Get(), r_.vast_ids_, Place{"fixed", static_cast<int>(i)});
     }
@@ -418,7 +450,9 @@ class CaseBuilder {
 };
 
 CaseRunner::Ids::Ids(const InterfaceProperties& p)
-    : properties(&p), ids(p.properties.size(), DISPID_UNKNOWN) {}
+    : properties(&p), ids(p.properties.size(), DISPID_UNKNOWN), all(p.properties.size()), id_index(p.Find("Id")) {
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+}
 
 DISPID CaseRunner::Ids::Of(IDispatch* object, int index) {
   DISPID& id = ids[static_cast<std::size_t>(index)];
@@ -429,7 +463,8 @@ DISPID CaseRunner::Ids::Of(IDispatch* object, int index) {
   return id;
 }
 
-CaseRunner::CaseRunner(std::string_view prog_id) : methods_(std::make_unique<Methods>()) {
+CaseRunner::CaseRunner(std::string_view prog_id, ResultFields fields)
+    : methods_(std::make_unique<Methods>()), fields_(std::move(fields)) {
   if (FAILED(tavinor::automation::CreateObject(prog_id, IDispatch::iid, kalvor_.PutVoid()))) {
     const auto info = tavinor::automation::TakeErrorInfo();
     throw CallFailed("cannot create " + std::string(prog_id) + ": " +
@@ -442,6 +477,7 @@ CaseRunner::CaseRunner(std::string_view prog_id) : methods_(std::make_unique<Met
   const InterfaceProperties& list = KalvorProperties();
   initial_.resize(list.properties.size());
   written_.assign(list.properties.size(), false);
+  rewritten_.assign(list.properties.size(), false);
   for (std::size_t i = 0; i < list.properties.size(); ++i) {
     if (list.properties[i].writable) initial_[i] = GetProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)));
   }
@@ -456,6 +492,7 @@ CaseRunner::~CaseRunner() { tavinor::ui::InstallHandler(std::move(previous_handl
 void CaseRunner::Reset() {
   if (!used_) {
     used_ = true;
+    std::fill(rewritten_.begin(), rewritten_.end(), false);
     return;
   }
   IDispatch* k = kalvor_.Get();
@@ -464,8 +501,13 @@ void CaseRunner::Reset() {
   Call(vaste_.Get(), methods_->ClearVaste);
   // Every case sets its own end date; setting it back would only bring the
   // starting value (no date) into range with a message box.
+  // An input the case writes itself keeps its mark until it is written.
   static const int kEndDate = KalvorProperties().Find("Einddatum");
   for (std::size_t i = 0; i < written_.size(); ++i) {
+    if (rewritten_[i]) {
+      rewritten_[i] = false;
+      continue;
+    }
     if (written_[i] && static_cast<int>(i) != kEndDate) {
       PutProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)), initial_[i].get());
     }
@@ -516,21 +558,31 @@ CaseResult CaseRunner::Run(std::string_view case_json, int line) {
   return result;
 }
 
-void CaseRunner::Run(std::string_view case_json, CaseResult& result, int line) {
+void CaseRunner::RunIntoWriter(std::string_view case_json, int line) {
   ParseCase(case_json, parsed_);
   Compute(parsed_, outcome_);
   if (!outcome_.ok && line > 0) NameLine(outcome_.error, line);
   writer_.Clear();
-  WriteOutcome(outcome_, writer_);
+  WriteOutcome(outcome_, fields_, writer_);
+}
+
+void CaseRunner::Run(std::string_view case_json, CaseResult& result, int line) {
+  RunIntoWriter(case_json, line);
   writer_.TakeInto(result.json);
   result.ok = outcome_.ok;
+}
+
+bool CaseRunner::RunAppending(std::string_view case_json, std::string& out, int line) {
+  RunIntoWriter(case_json, line);
+  out += writer_.text();
+  writer_.Clear();
+  return outcome_.ok;
 }
 
 void CaseRunner::Compute(const ParsedCase& parsed, CaseOutcome& outcome) {
   outcome.Clear();
   boxes_.clear();
   try {
-    Reset();
     if (!parsed.ok) throw CaseError(parsed.error);
     const bool calculated = CaseBuilder(*this, parsed.document).Run(parsed.document.root(), outcome);
     // A message box means the library met something it could not compute

@@ -34,15 +34,29 @@ void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, u
 // Throws CallFailed for a failed Invoke, with the server's description.
 [[noreturn]] void ThrowCallFailed(HRESULT status, EXCEPINFO& exception);
 
-// A property get without arguments into result, which must be empty; the
-// most frequent call, so it goes straight to Invoke.
-inline void GetInto(IDispatch* object, DISPID id, VARIANT* result) {
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  EXCEPINFO exception{};
-  uint32_t argument_error = 0;
-  const HRESULT status = object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none, result, &exception, &argument_error);
-  if (FAILED(status)) ThrowCallFailed(status, exception);
-}
+// Property gets without arguments into empty results, the most frequent
+// call, many in a row: the call's parameters are made once, and each get
+// goes straight to Invoke.
+class PropertyReader {
+ public:
+  void Into(IDispatch* object, DISPID id, VARIANT* result) {
+    const HRESULT status =
+        object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none_, result, &exception_, &argument_error_);
+    // The server fills the exception information only for a failure.
+    if (FAILED(status)) Failed(status);
+  }
+
+ private:
+  [[noreturn]] void Failed(HRESULT status) {
+    EXCEPINFO exception = exception_;
+    exception_ = EXCEPINFO{};
+    ThrowCallFailed(status, exception);
+  }
+
+  DISPPARAMS none_{nullptr, nullptr, 0, 0};
+  EXCEPINFO exception_{};
+  uint32_t argument_error_ = 0;
+};
 
 // Conveniences. Get and Call hand back the result; an object result is
 // owned by the returned Variant.

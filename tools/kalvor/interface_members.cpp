@@ -31,21 +31,20 @@ constexpr Property kRelatiefComponent[] = {
 #include "calc/automation/interfaces/relatief_component.def"
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) { return tavinor::EqualsIgnoringAsciiCase(a, b); }
-
-// A hash that ignores case: the bit that tells 'a' from 'A' is set in
+// A hash that ignores case, of the length and the first and last eight
+// bytes (names differ there): the bit that tells 'a' from 'A' is set in
 // every byte. Other bytes may then collide; that only costs a probe.
 std::size_t FoldedHash(std::string_view name) {
   constexpr uint64_t kCaseBits = 0x2020202020202020ull;
-  uint64_t hash = name.size();
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, name.data() + i, sizeof word);
-    hash = (hash ^ (word | kCaseBits)) * 0x9E3779B97F4A7C15ull;
-  }
+  uint64_t head = 0;
   uint64_t tail = 0;
-  if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
+  if (name.size() >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < name.size(); ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  uint64_t hash = (name.size() ^ (head | kCaseBits)) * 0x9E3779B97F4A7C15ull;
   hash = (hash ^ (tail | kCaseBits)) * 0x9E3779B97F4A7C15ull;
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
@@ -68,7 +67,7 @@ int InterfaceProperties::Find(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = FoldedHash(name) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
     const std::string_view candidate = properties[static_cast<std::size_t>(slots_[slot])].name;
-    if (candidate == name || SameIgnoringCase(candidate, name)) return slots_[slot];
+    if (candidate == name || tavinor::EqualsIgnoringAsciiCase(candidate, name)) return slots_[slot];
   }
   return -1;
 }

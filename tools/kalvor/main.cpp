@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -27,6 +29,8 @@ constexpr const char* kDescription = R"(kalvor: computes payslips with the Kalvo
   kalvor calc [FILE|-]          one JSON case in, one JSON result out
   kalvor calc --jsonl [FILE|-]  JSON Lines: one case a line (empty lines skipped),
                                 one result line per case
+  kalvor calc --fields LbNormaal,Nettoloon,WgLasten [--jsonl] [FILE|-]
+                                only these results, in this order
 )";
 
 constexpr const char* kHelp = R"(Computes the pay of one employee for one pay period with Kalvor.Kalvor, the
@@ -58,6 +62,13 @@ A result:
    property}, "messages": [the MeldingItem lines], "fixed": [{every
    IVastComponent property}], "relative": [{every IRelatiefComponent
    property}], "boxes": [texts of the message boxes the library showed]}
+  With --fields NAME,NAME,... only the IKalvor properties named (any case,
+  written as the interface spells them) go into "results", in the order
+  named, and "fixed" and "relative" are left out:
+    kalvor calc --fields LoonLbNormaal,LbNormaal,Nettoloon,WgLasten payslip.json
+    {"ok": true, "results": {"LoonLbNormaal": 3339.55, "LbNormaal": 965.16,
+     "Nettoloon": 2158.51, "WgLasten": 3455.88}, "messages": [], "boxes": []}
+  A name that is no property of IKalvor is refused (exit status 2).
   A case that cannot be computed (bad JSON, an unknown member, a value of
   the wrong type, a member that fails) gives
   {"ok": false, "error": "fixed[0].waarde: expected a number, got \"12,50\""}.
@@ -165,14 +176,25 @@ int main(int argc, char** argv) {
   calc->add_option("FILE", path, "the case(s) to compute; standard input when absent or -");
   calc->add_flag("--jsonl", jsonl, "JSON Lines: one case a line in, one result line per case out");
   calc->add_flag("-q,--quiet", quiet, "no progress line on a terminal");
+  std::optional<std::string> field_names;
+  calc->add_option("--fields", field_names, "only these IKalvor results, in this order (NAME,NAME,...)")
+      ->type_name("NAME,...");
   if (const std::optional<int> status = tavinor::command_line::Parse(app, argc, argv)) return *status;
+  tavinor::kalvor::ResultFields fields;
+  if (field_names) {
+    try {
+      fields = tavinor::kalvor::ResultFields(*field_names);
+    } catch (const std::invalid_argument& e) {
+      return tavinor::command_line::UsageError(app.get_name(), e.what());
+    }
+  }
 
   std::ifstream file;
   std::istream* in = nullptr;
   if (!OpenInput(path, file, in)) return 2;
 
   try {
-    tavinor::kalvor::CaseRunner runner;
+    tavinor::kalvor::CaseRunner runner("Kalvor.Kalvor", std::move(fields));
     bool all_ok = true;
     if (jsonl) {
       // Results of a file's cases go out in large writes. A program that
@@ -182,7 +204,6 @@ int main(int argc, char** argv) {
       constexpr std::size_t kOutputChunk = 1 << 16;
       std::string line;
       std::string output;
-      tavinor::kalvor::CaseResult result;
       // False (with errno) when the results could not be written.
       const auto write_output = [&output, line_by_line] {
         errno = 0;
@@ -200,9 +221,7 @@ int main(int argc, char** argv) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;  // not a case
-        runner.Run(line, result, number);
-        all_ok = all_ok && result.ok;
-        output += result.json;
+        all_ok = runner.RunAppending(line, output, number) && all_ok;
         output += '\n';
         progress.Advance();
         if (line_by_line || output.size() >= kOutputChunk) {

@@ -1,4 +1,5 @@
-// Speed of `kalvor calc --jsonl` against the engine alone.
+// Speed of `kalvor calc --jsonl` against the engine alone, with every result
+// written and with the twenty a payroll program wants (--fields).
 //
 // Makes N payslip cases (default 10000: monthly, four-weekly and weekly
 // periods of 2008 to 2012, salaries of 1200 to 7000, one in eight entered as
@@ -8,13 +9,15 @@
 //     (ClearData and cleared collections between them), PercentagesBerekenen,
 //     BerekenLb and the main results read;
 //   - the kalvor program on the same cases as JSON Lines, through the
-//     registered libkalvor.so, output thrown away.
-// Both run on the processor the benchmark started on (on a shared machine
+//     registered libkalvor.so, output thrown away: once writing every
+//     result, once with --fields and twenty results.
+// All run on the processor the benchmark started on (on a shared machine
 // processors can differ in speed by a third). Each is run three times and
-// keeps its best; the ratio is the cost of the
-// automation and JSON layers (goal: at most 2.0 with every result written:
-// 261 values read late bound cost more than half the engine). The ratio of the two
-// processor times (user and system) is shown beside it.
+// keeps its best; the ratio is the cost of the automation and JSON layers
+// and of starting the program. Goals: at most 2.0 with every result written
+// (261 values read late bound cost more than half the engine), at most 1.3
+// with twenty. The ratio of the processor times (user and system) is shown
+// beside each.
 //
 // Usage: calc_automation_kalvor_bench [N]   (KALVOR_PROGRAM and KALVOR_LIBRARY
 // default to the build's own files)
@@ -170,9 +173,15 @@ ProgramTimes EngineSeconds(const std::vector<Case>& cases) {
   return {std::chrono::duration<double>(Clock::now() - start).count(), ProcessorSeconds(RUSAGE_SELF) - processor_before};
 }
 
-// The kalvor program on the cases file.
-ProgramTimes ProgramSeconds(const std::string& program, const std::string& cases) {
-  const std::string command = "'" + program + "' calc --jsonl '" + cases + "' > /dev/null";
+// Twenty results a payroll program puts on a payslip and in its books.
+constexpr const char* kTwentyFields =
+    "LoonSvw,LoonLbNormaal,LbNormaal,LoonLbByz,LbByz,Nettoloon,WgLasten,LoonZvw,Arbeidskorting,Brutoloon,"
+    "Minimumloon,Tijdfactor,PctLbByz,PctEhBruto,PctEhEnkel,AfLaagWaarde,AfWerkWaarde,AfSchoolWaarde,"
+    "AfKinderWaarde,Tabelkleur";
+
+// The kalvor program on the cases file, with more arguments.
+ProgramTimes ProgramSeconds(const std::string& program, const std::string& cases, const std::string& arguments) {
+  const std::string command = "'" + program + "' calc --jsonl " + arguments + " '" + cases + "' > /dev/null";
   const double processor_before = ProcessorSeconds(RUSAGE_CHILDREN);
   const auto start = Clock::now();
   const int status = system(command.c_str());
@@ -222,29 +231,42 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) out << Json(c) << '\n';
   }
 
-  double engine = 1e9;
-  double engine_processor = 1e9;
-  double client = 1e9;
-  double client_processor = 1e9;
+  // The best of three rounds of each; in each round the three measurements
+  // follow each other, so that a busy moment does not favour one of them.
+  ProgramTimes engine{1e9, 1e9};
+  struct Client {
+    const char* name;
+    std::string arguments;
+    double goal;
+    ProgramTimes best{1e9, 1e9};
+  } clients[] = {
+      {"kalvor calc --jsonl (every result)", "", 2.0},
+      {"kalvor calc --jsonl --fields (twenty)", std::string("--fields ") + kTwentyFields, 1.3},
+  };
   for (int round = 0; round < 3; ++round) {
     const ProgramTimes engine_times = EngineSeconds(cases);
-    engine = std::min(engine, engine_times.wall);
-    engine_processor = std::min(engine_processor, engine_times.processor);
-    const ProgramTimes times = ProgramSeconds(program, file);
-    if (times.wall < 0) {
-      fprintf(stderr, "kalvor calc --jsonl failed on the cases\n");
-      return 1;
+    engine.wall = std::min(engine.wall, engine_times.wall);
+    engine.processor = std::min(engine.processor, engine_times.processor);
+    for (Client& client : clients) {
+      const ProgramTimes times = ProgramSeconds(program, file, client.arguments);
+      if (times.wall < 0) {
+        fprintf(stderr, "kalvor calc --jsonl %s failed on the cases\n", client.arguments.c_str());
+        return 1;
+      }
+      client.best.wall = std::min(client.best.wall, times.wall);
+      client.best.processor = std::min(client.best.processor, times.processor);
     }
-    client = std::min(client, times.wall);
-    client_processor = std::min(client_processor, times.processor);
   }
   std::filesystem::remove_all(folder);
   printf("Payslips: %d (best of 3 runs each, on processor %d)\n", count, cpu);
-  printf("%-40s %10.0f payslips/s\n", "Engine alone (baseline)", count / engine);
-  printf("%-40s %10.0f payslips/s\n", "kalvor calc --jsonl (automation, JSON)", count / client);
-  // Processor time against processor time: the same on a busy machine,
-  // where the wall times also count the waits for the processor.
-  printf("Processor time kalvor / engine: %.2f\n", client_processor / engine_processor);
-  printf("Ratio kalvor / engine time: %.2f (goal <= 2.00)\n", client / engine);
+  printf("%-40s %10.0f payslips/s\n", "Engine alone (baseline)", count / engine.wall);
+  for (const Client& client : clients) printf("%-40s %10.0f payslips/s\n", client.name, count / client.best.wall);
+  for (const Client& client : clients) {
+    // Processor time against processor time: the same on a busy machine,
+    // where the wall times also count the waits for the processor.
+    printf("Processor time %s / engine: %.2f\n", client.name, client.best.processor / engine.processor);
+    printf("Ratio %s / engine time: %.2f (goal <= %.2f)\n", client.name, client.best.wall / engine.wall,
+           client.goal);
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ const std::string kDates = R"("Geboortedatum": "1975-04-12", "Einddatum": "2011-
 std::string Inputs(const std::string& more = "") {
   return R"({"inputs": {)" + kDates + (more.empty() ? "" : ", " + more) + "}";
 }
+// A salary of 1000, as a case's "fixed" member.
+const std::string kSalaris =
+    R"("fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}])";
 
 struct Output {
   int status = -1;
@@ -35,9 +39,11 @@ struct Output {
 
 class calc_automation_cli : public RegisteredKalvor {
  protected:
-  // Runs the kalvor program with the arguments; standard output and exit status.
-  static Output RunKalvor(const std::string& arguments) {
-    const std::string command = std::string("'") + KALVOR_EXECUTABLE + "' " + arguments + " 2>/dev/null";
+  // Runs the kalvor program with the arguments; standard output (and
+  // standard error after it, when asked) and exit status.
+  static Output RunKalvor(const std::string& arguments, bool with_errors = false) {
+    const std::string command =
+        std::string("'") + KALVOR_EXECUTABLE + "' " + arguments + (with_errors ? " 2>&1" : " 2>/dev/null");
     Output out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -233,8 +239,6 @@ TEST_F(calc_automation_cli, ReusedObjectGivesEachCaseItsOwnResult) {
 // A run during which the library showed a box is no payslip: the box texts
 // are the error, the figures stay for inspection, the exit status is 1.
 TEST_F(calc_automation_cli, CaseWithAMessageBoxIsRefusedWithItsFigures) {
-  const std::string salaris =
-      R"("fixed": [{"waarde": 1000, "LoonSvwFactor": 1, "LoonLbFactor": 1, "NettoloonFactor": 1, "WgLastenFactor": 1}])";
   const std::string interneFout =
       "Interne fout (BerekenLb2001). Neem contact op met de Helpdesk als dit probleem zich voor blijft doen.";
   struct Case {
@@ -254,9 +258,9 @@ TEST_F(calc_automation_cli, CaseWithAMessageBoxIsRefusedWithItsFigures) {
   std::string lines;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inputs);
-    lines += R"({"inputs": {)" + c.inputs + "}, " + salaris + "}\n";
+    lines += R"({"inputs": {)" + c.inputs + "}, " + kSalaris + "}\n";
     tavinor::kalvor::CaseRunner runner;
-    const tavinor::kalvor::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + salaris + "}");
+    const tavinor::kalvor::CaseResult result = runner.Run(R"({"inputs": {)" + c.inputs + "}, " + kSalaris + "}");
     EXPECT_FALSE(result.ok);
     const Json json = Json::parse(result.json);
     EXPECT_EQ(json["ok"], false);
@@ -301,6 +305,94 @@ TEST_F(calc_automation_cli, OutputThatCannotBeWrittenFails) {
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
     EXPECT_TRUE(out.text.starts_with("kalvor: cannot write the results: ")) << out.text;
+  }
+}
+
+// --fields: "results" holds only the IKalvor properties named, in the order
+// named and spelled as the interface spells them; "fixed" and "relative" go;
+// everything else of the line is as without it, a failed case included.
+TEST_F(calc_automation_cli, FieldsWriteOnlyTheNamedResultsInTheirOrder) {
+  using Ordered = nlohmann::ordered_json;
+  std::vector<std::string> lines;
+  {
+    std::ifstream examples(ExamplePayslipPath().parent_path() / "payslips.jsonl");
+    for (std::string line; std::getline(examples, line);) lines.push_back(line);
+  }
+  lines.push_back(Inputs(R"("Tijdvak": 9)") + ", " + kSalaris + "}");  // a message box: figures kept
+  lines.push_back(Inputs() + R"(, "fixed": [{"waarde": "12,50"}]})");  // no figures
+  const std::string cases = "'" + WriteCases(lines) + "'";
+  const std::string payslip = "'" + ExamplePayslipPath().string() + "'";
+  // The lines of a run, their members in the order written.
+  const auto read = [](const std::string& text) {
+    std::vector<Ordered> results;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) results.push_back(Ordered::parse(line));
+    return results;
+  };
+  const Output every = RunKalvor("calc --jsonl " + cases);
+  ASSERT_EQ(every.status, 1);
+  const std::vector<Ordered> full = read(every.text);
+  const Ordered one = Ordered::parse(RunKalvor("calc " + payslip).text);
+  // What a line becomes with only these results.
+  const auto chosen = [](const Ordered& line, const std::vector<std::string>& keys) {
+    Ordered expected = line;
+    expected.erase("fixed");
+    expected.erase("relative");
+    if (!line.contains("results")) return expected;
+    expected["results"] = Ordered::object();
+    for (const std::string& key : keys) expected["results"][key] = line["results"].at(key);
+    return expected;
+  };
+
+  struct Case {
+    std::string arguments;
+    std::vector<std::string> keys;
+  } table[] = {
+      {"--jsonl --fields LbNormaal,Nettoloon " + cases, {"LbNormaal", "Nettoloon"}},
+      {"--fields=WgLasten,Einddatum,LbNormaal,AfLaagJn --jsonl " + cases,
+       {"WgLasten", "Einddatum", "LbNormaal", "AfLaagJn"}},
+      {"--jsonl --fields ' nettoloon , TIJDVAK,versie' " + cases, {"Nettoloon", "Tijdvak", "Versie"}},
+      {"--fields Nettoloon,LbNormaal " + payslip, {"Nettoloon", "LbNormaal"}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.arguments);
+    const Output out = RunKalvor("calc " + c.arguments);
+    if (c.arguments.find("--jsonl") == std::string::npos) {
+      EXPECT_EQ(out.status, 0);
+      EXPECT_EQ(Ordered::parse(out.text), chosen(one, c.keys));
+      continue;
+    }
+    EXPECT_EQ(out.status, 1);
+    const std::vector<Ordered> results = read(out.text);
+    ASSERT_EQ(results.size(), full.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i], chosen(full[i], c.keys)) << "line " << i + 1;
+    }
+  }
+  EXPECT_TRUE(full[lines.size() - 2].contains("results"));  // the table saw figures of a refused case
+}
+
+// A --fields the program cannot honour is a usage error: one line naming
+// the field, the usual hint, status 2, and no case computed.
+TEST_F(calc_automation_cli, FieldsThatNameNoResultAreRefused) {
+  struct Case {
+    const char* fields;
+    const char* problem;
+  } table[] = {
+      {"LbNormaal,Bogus", "unknown field 'Bogus' in --fields (not a property of IKalvor)"},
+      {"MeldingItem", "unknown field 'MeldingItem' in --fields (not a property of IKalvor)"},
+      {"", "--fields names no field"},
+      {" , ", "--fields has an empty name in ' , '"},
+      {"LbNormaal,,Nettoloon", "--fields has an empty name in 'LbNormaal,,Nettoloon'"},
+      {"LbNormaal,Nettoloon,lbnormaal", "field 'lbnormaal' named twice in --fields"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.fields);
+    const Output out = RunKalvor("calc --jsonl --fields '" + std::string(c.fields) + "' '" +
+                                     ExamplePayslipPath().string() + "'",
+                                 true);
+    EXPECT_EQ(out.status, 2);
+    EXPECT_EQ(out.text, "kalvor: " + std::string(c.problem) + "\nTry 'kalvor --help'.\n");
   }
 }
 
