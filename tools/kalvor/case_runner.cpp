@@ -289,7 +289,7 @@ class CaseBuilder {
     Bstr text;
     if (!ToVariant(member, p.type, v, text)) throw WrongValue(d_, member, p.type, where.Of(name));
     try {
-      PutProperty(object, ids.Of(object, index), v);
+      r_.property_writer_.Put(object, ids.Of(object, index), v);
     } catch (const CallFailed& e) {
       throw CaseError(where.Of(name) + ": " + e.what());
     }
@@ -310,7 +310,7 @@ class CaseBuilder {
     id.vt = VT_I4;
     id.lVal = ++numbered_;
     try {
-      PutProperty(component, ids.Of(component, ids.id_index), id);
+      r_.property_writer_.Put(component, ids.Of(component, ids.id_index), id);
     } catch (const CallFailed& e) {
       throw CaseError(where.Text() + ".Id: " + e.what());
     }
@@ -509,7 +509,7 @@ void CaseRunner::Reset() {
       continue;
     }
     if (written_[i] && static_cast<int>(i) != kEndDate) {
-      PutProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)), initial_[i].get());
+      property_writer_.Put(k, kalvor_ids_.Of(k, static_cast<int>(i)), initial_[i].get());
     }
     written_[i] = false;
   }

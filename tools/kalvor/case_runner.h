@@ -120,6 +120,7 @@ class CaseRunner {
   std::vector<tavinor::automation::ComPtr<IDispatch>> fixed_;
   std::vector<tavinor::automation::ComPtr<IDispatch>> relative_;
   CaseOutcome outcome_;
+  PropertyWriter property_writer_;
   ResultFields fields_;
   JsonWriter writer_;
   std::vector<std::string> boxes_;
