@@ -221,8 +221,9 @@ class CaseBuilder {
 
     // The object is made ready for this case now; what its inputs set
     // anyway need not be set back first.
+    ++r_.case_number_;
     for (const int index : indexes) {
-      if (index >= 0) r_.rewritten_[static_cast<std::size_t>(index)] = true;
+      if (index >= 0) r_.rewritten_[static_cast<std::size_t>(index)] = r_.case_number_;
     }
     r_.Reset();
 
@@ -289,7 +290,7 @@ class CaseBuilder {
     Bstr text;
     if (!ToVariant(member, p.type, v, text)) throw WrongValue(d_, member, p.type, where.Of(name));
     try {
-      PutProperty(object, ids.Of(object, index), v);
+      r_.property_writer_.Put(object, ids.Of(object, index), v);
     } catch (const CallFailed& e) {
       throw CaseError(where.Of(name) + ": " + e.what());
     }
@@ -298,7 +299,9 @@ class CaseBuilder {
   // Puts an IKalvor property, to be set back before the next case.
   void PutKalvorProperty(int index, const JsonValue& member, const Place& where) {
     PutAt(r_.kalvor_.Get(), r_.kalvor_ids_, index, member, where);
-    r_.written_[static_cast<std::size_t>(index)] = true;
+    char& written = r_.written_[static_cast<std::size_t>(index)];
+    if (!written) r_.written_list_.push_back(index);
+    written = true;
   }
 
   // The object numbers the components it adds on from the last one it
@@ -310,7 +313,7 @@ class CaseBuilder {
     id.vt = VT_I4;
     id.lVal = ++numbered_;
     try {
-      PutProperty(component, ids.Of(component, ids.id_index), id);
+      r_.property_writer_.Put(component, ids.Of(component, ids.id_index), id);
     } catch (const CallFailed& e) {
       throw CaseError(where.Text() + ".Id: " + e.what());
     }
@@ -477,7 +480,7 @@ CaseRunner::CaseRunner(std::string_view prog_id, ResultFields fields)
   const InterfaceProperties& list = KalvorProperties();
   initial_.resize(list.properties.size());
   written_.assign(list.properties.size(), false);
-  rewritten_.assign(list.properties.size(), false);
+  rewritten_.assign(list.properties.size(), 0);
   for (std::size_t i = 0; i < list.properties.size(); ++i) {
     if (list.properties[i].writable) initial_[i] = GetProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)));
   }
@@ -492,7 +495,6 @@ CaseRunner::~CaseRunner() { tavinor::ui::InstallHandler(std::move(previous_handl
 void CaseRunner::Reset() {
   if (!used_) {
     used_ = true;
-    std::fill(rewritten_.begin(), rewritten_.end(), false);
     return;
   }
   IDispatch* k = kalvor_.Get();
@@ -501,18 +503,19 @@ void CaseRunner::Reset() {
   Call(vaste_.Get(), methods_->ClearVaste);
   // Every case sets its own end date; setting it back would only bring the
   // starting value (no date) into range with a message box.
-  // An input the case writes itself keeps its mark until it is written.
+  // An input the case writes itself stays on the list of those written.
   static const int kEndDate = KalvorProperties().Find("Einddatum");
-  for (std::size_t i = 0; i < written_.size(); ++i) {
-    if (rewritten_[i]) {
-      rewritten_[i] = false;
+  std::size_t kept = 0;
+  for (const int index : written_list_) {
+    const auto i = static_cast<std::size_t>(index);
+    if (rewritten_[i] == case_number_) {
+      written_list_[kept++] = index;
       continue;
     }
-    if (written_[i] && static_cast<int>(i) != kEndDate) {
-      PutProperty(k, kalvor_ids_.Of(k, static_cast<int>(i)), initial_[i].get());
-    }
+    if (index != kEndDate) property_writer_.Put(k, kalvor_ids_.Of(k, index), initial_[i].get());
     written_[i] = false;
   }
+  written_list_.resize(kept);
 }
 
 namespace {

@@ -94,7 +94,8 @@ class CaseRunner {
   struct Methods;  // the methods called by name, with their dispids
 
   // Empties the object for the next case (after the first) and sets back
-  // what the last case wrote, but for the inputs marked in rewritten_.
+  // what the last case wrote, but for the inputs the case being made ready
+  // writes again (marked with its number in rewritten_).
   void Reset();
   // A case already read, into outcome (storage used again).
   void Compute(const ParsedCase& parsed, CaseOutcome& outcome);
@@ -112,7 +113,9 @@ class CaseRunner {
   // and which the case being made ready writes again.
   std::vector<tavinor::automation::Variant> initial_;
   std::vector<char> written_;
-  std::vector<char> rewritten_;
+  std::vector<int> written_list_;  // the indexes marked in written_
+  std::vector<uint32_t> rewritten_;
+  uint32_t case_number_ = 0;
   std::vector<int> input_indexes_;  // of the case's inputs, in their order
   bool used_ = false;
   // The case being run: read, its components, its outcome; kept for their storage.
@@ -120,6 +123,7 @@ class CaseRunner {
   std::vector<tavinor::automation::ComPtr<IDispatch>> fixed_;
   std::vector<tavinor::automation::ComPtr<IDispatch>> relative_;
   CaseOutcome outcome_;
+  PropertyWriter property_writer_;
   ResultFields fields_;
   JsonWriter writer_;
   std::vector<std::string> boxes_;

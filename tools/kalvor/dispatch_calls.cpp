@@ -66,19 +66,6 @@ Variant GetProperty(IDispatch* object, DISPID id) {
   return result;
 }
 
-void PutProperty(IDispatch* object, DISPID id, const VARIANT& value) {
-  VARIANT argument = value;  // Invoke takes it as not const; it stays the caller's
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&argument, &named, 1, 1};
-  EXCEPINFO exception{};
-  uint32_t argument_error = 0;
-  VARIANT ignored{};
-  const HRESULT status =
-      object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYPUT, &params, &ignored, &exception, &argument_error);
-  if (ignored.vt != VT_EMPTY) VariantClear(&ignored);
-  if (FAILED(status)) throw CallFailed(Describe(status, exception));
-}
-
 Variant Call(IDispatch* object, MemberName& member, std::initializer_list<Variant> args) {
   std::array<VARIANT, 8> raw;
   if (args.size() > raw.size()) throw CallFailed("too many arguments");

@@ -58,10 +58,39 @@ class PropertyReader {
   uint32_t argument_error_ = 0;
 };
 
+// Property puts of one value, as many in a row as gets: the call's
+// parameters are made once, and each put goes straight to Invoke.
+class PropertyWriter {
+ public:
+  PropertyWriter() = default;
+  PropertyWriter(const PropertyWriter&) = delete;
+  PropertyWriter& operator=(const PropertyWriter&) = delete;
+
+  // The value stays the caller's.
+  void Put(IDispatch* object, DISPID id, const VARIANT& value) {
+    value_ = value;
+    const HRESULT status =
+        object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYPUT, &params_, nullptr, &exception_, &argument_error_);
+    if (FAILED(status)) Failed(status);
+  }
+
+ private:
+  [[noreturn]] void Failed(HRESULT status) {
+    EXCEPINFO exception = exception_;
+    exception_ = EXCEPINFO{};
+    ThrowCallFailed(status, exception);
+  }
+
+  VARIANT value_{};
+  DISPID named_ = DISPID_PROPERTYPUT;
+  DISPPARAMS params_{&value_, &named_, 1, 1};
+  EXCEPINFO exception_{};
+  uint32_t argument_error_ = 0;
+};
+
 // Conveniences. Get and Call hand back the result; an object result is
 // owned by the returned Variant.
 tavinor::automation::Variant GetProperty(IDispatch* object, DISPID id);
-void PutProperty(IDispatch* object, DISPID id, const VARIANT& value);
 tavinor::automation::Variant Call(IDispatch* object, MemberName& member,
                                   std::initializer_list<tavinor::automation::Variant> args = {});
 

@@ -32,8 +32,9 @@ constexpr Property kRelatiefComponent[] = {
 };
 
 // A hash that ignores case, of the length and the first and last eight
-// bytes (names differ there): the bit that tells 'a' from 'A' is set in
-// every byte. Other bytes may then collide; that only costs a probe.
+// bytes (names differ there; a shorter name gives its first and last four):
+// the bit that tells 'a' from 'A' is set in every byte. Other bytes may then
+// collide; that only costs a probe.
 std::size_t FoldedHash(std::string_view name) {
   constexpr uint64_t kCaseBits = 0x2020202020202020ull;
   uint64_t head = 0;
@@ -41,6 +42,12 @@ std::size_t FoldedHash(std::string_view name) {
   if (name.size() >= 8) {
     std::memcpy(&head, name.data(), 8);
     std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else if (name.size() >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, name.data(), 4);
+    std::memcpy(&last, name.data() + name.size() - 4, 4);
+    head = first | uint64_t{last} << 32;
   } else {
     for (std::size_t i = 0; i < name.size(); ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
   }

@@ -1,6 +1,10 @@
 #include "tools/kalvor/json_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "platform/json/error_locator.h"
 
@@ -132,7 +136,116 @@ class JsonDocument::Builder : public tavinor::json::Handler {
   bool out_of_range_ = false;
 };
 
-JsonDocument::JsonDocument() : reader_(kMaxDepth) {}
+// The DOM reader and its tree. Each container's children take one run of
+// the document's values, reserved when the container is reached and filled
+// from its elements; the containers among them are reached later, from a
+// list of those still to fill, so that no nesting deepens the stack.
+struct JsonDocument::Dom {
+  simdjson::dom::parser parser;
+  std::string buffer;  // the text, and the padding simdjson reads past its end
+  struct Unfilled {
+    uint32_t at;  // in values_, or kRoot
+    simdjson::dom::element element;
+  };
+  static constexpr uint32_t kRoot = UINT32_MAX;
+  std::vector<Unfilled> unfilled;
+  std::vector<simdjson::dom::element> run;  // the elements of the run being filled
+
+  // The value of a scalar, or the kind of a container (filled later); v
+  // starts empty.
+  static void Set(simdjson::dom::element element, JsonValue& v) {
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+      case element_type::OBJECT:
+        v.kind = JsonValue::Kind::Object;
+        return;
+      case element_type::ARRAY:
+        v.kind = JsonValue::Kind::Array;
+        return;
+      case element_type::STRING:
+        v.kind = JsonValue::Kind::String;
+        v.text = element.get_string().value_unsafe();
+        return;
+      case element_type::BOOL:
+        v.kind = JsonValue::Kind::Boolean;
+        v.boolean = element.get_bool().value_unsafe();
+        return;
+      case element_type::NULL_VALUE:
+        v.kind = JsonValue::Kind::Null;
+        return;
+      case element_type::INT64: {
+        // A whole number below 0 is signed, any other unsigned (-0 is 0 to
+        // everything the case runner does with it).
+        const int64_t number = element.get_int64().value_unsafe();
+        if (number < 0) {
+          v.kind = JsonValue::Kind::Integer;
+          v.integer = number;
+        } else {
+          v.kind = JsonValue::Kind::Unsigned;
+          v.unsigned_integer = static_cast<uint64_t>(number);
+        }
+        return;
+      }
+      case element_type::UINT64:
+        v.kind = JsonValue::Kind::Unsigned;
+        v.unsigned_integer = element.get_uint64().value_unsafe();
+        return;
+      case element_type::DOUBLE:
+        v.kind = JsonValue::Kind::Float;
+        v.real = element.get_double().value_unsafe();
+        return;
+    }
+  }
+
+  // Builds values from the tree under root; nothing in it can fail, the
+  // DOM reader has checked the whole text.
+  void Build(simdjson::dom::element root, JsonValue& root_value, std::vector<JsonValue>& values) {
+    Set(root, root_value);
+    unfilled.clear();
+    if (root_value.is_object() || root_value.is_array()) unfilled.push_back({kRoot, root});
+    while (!unfilled.empty()) {
+      const Unfilled next = unfilled.back();
+      unfilled.pop_back();
+      const auto first = static_cast<uint32_t>(values.size());
+      run.clear();
+      simdjson::dom::object object;
+      simdjson::dom::array array;
+      if (next.element.get_object().get(object) == simdjson::SUCCESS) {
+        for (const simdjson::dom::key_value_pair member : object) {
+          // A repeated key keeps its first place and takes the last value.
+          std::size_t at = first;
+          while (at < values.size() && values[at].key != member.key) ++at;
+          if (at == values.size()) {
+            values.emplace_back();
+            run.push_back(member.value);
+          } else {
+            values[at] = JsonValue();
+            run[at - first] = member.value;
+          }
+          values[at].key = member.key;
+          Set(member.value, values[at]);
+        }
+      } else if (next.element.get_array().get(array) == simdjson::SUCCESS) {
+        for (const simdjson::dom::element item : array) {
+          Set(item, values.emplace_back());
+          run.push_back(item);
+        }
+      }
+      const auto count = static_cast<uint32_t>(values.size() - first);
+      JsonValue& container = next.at == kRoot ? root_value : values[next.at];
+      container.first = first;
+      container.count = count;
+      for (uint32_t i = 0; i < count; ++i) {
+        const JsonValue& child = values[first + i];
+        if (child.is_object() || child.is_array()) unfilled.push_back({first + i, run[i]});
+      }
+    }
+  }
+};
+
+JsonDocument::JsonDocument() : dom_(std::make_unique<Dom>()), reader_(kMaxDepth, tavinor::json::Reader::Literals::Kept) {}
+
+JsonDocument::~JsonDocument() = default;
 
 void JsonDocument::Parse(std::string_view text) {
   root_ = JsonValue();
@@ -140,6 +253,22 @@ void JsonDocument::Parse(std::string_view text) {
   pending_.clear();
   open_.clear();
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  Dom& dom = *dom_;
+  const std::size_t room = text.size() + simdjson::SIMDJSON_PADDING;
+  if (dom.buffer.size() < room) dom.buffer.resize(std::max(room, 2 * dom.buffer.size()));
+  std::memcpy(dom.buffer.data(), text.data(), text.size());
+  std::memset(dom.buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  // Nesting deeper than kMaxDepth is refused by the DOM reader.
+  const std::size_t depth = std::min(kMaxDepth, text.size()) + 1;
+  simdjson::error_code error = simdjson::SUCCESS;
+  if (dom.parser.max_depth() < depth || dom.parser.capacity() < text.size()) {
+    error = dom.parser.allocate(std::max(text.size(), dom.parser.capacity()), std::max(depth, dom.parser.max_depth()));
+  }
+  simdjson::dom::element root;
+  if (!error) error = dom.parser.parse(reinterpret_cast<const uint8_t*>(dom.buffer.data()), text.size(), false).get(root);
+  if (!error) return dom.Build(root, root_, values_);
+  if (error != simdjson::NUMBER_ERROR) Refuse(text);
+  // A number the DOM reader cannot hold: the literals, one by one.
   Builder builder(*this);
   if (!reader_.Read(text, builder) || builder.out_of_range()) Refuse(text);
 }

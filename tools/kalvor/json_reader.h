@@ -4,13 +4,17 @@
 // were written as whole numbers. Texts point into the reader's buffers, so
 // they last until the next Parse.
 //
-// simdjson reads every document; the meaning is the one nlohmann::json
+// simdjson's DOM reader reads a document, and the document is built from
+// its tree in one pass. A number that reader cannot hold (beyond 64 bits, or
+// beyond a double) sends the text to tavinor::json::Reader's on-demand
+// reader, which hands over the literals. The meaning is the one nlohmann::json
 // gives it, which cases have always had: a repeated key keeps its first place
 // and its last value, a whole number beyond 64 bits becomes a double, a
 // byte order mark in front is skipped. A text that is not JSON fails with
 // nlohmann::json's description: "parse error at line 1, column 5: ...".
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -51,6 +55,9 @@ struct JsonValue {
 class JsonDocument {
  public:
   JsonDocument();
+  ~JsonDocument();
+  JsonDocument(const JsonDocument&) = delete;
+  JsonDocument& operator=(const JsonDocument&) = delete;
 
   // Reads text as one JSON value; throws JsonSyntaxError, or what
   // nlohmann::json throws for a number it cannot hold.
@@ -65,9 +72,11 @@ class JsonDocument {
 
  private:
   class Builder;
+  struct Dom;
 
   [[noreturn]] void Refuse(std::string_view text) const;
 
+  std::unique_ptr<Dom> dom_;
   tavinor::json::Reader reader_;
   JsonValue root_;
   std::vector<JsonValue> values_;

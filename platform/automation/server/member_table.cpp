@@ -259,16 +259,6 @@ HRESULT InterfaceDescription::InvokeAny(void* self, DISPID dispid, uint16_t flag
   if (!member) return DISP_E_MEMBERNOTFOUND;
   if (params->cArgs != member->parameters.size()) return DISP_E_BADPARAMCOUNT;
   if (params->cArgs == 0) return CallMember(*member, self, nullptr, result, exception);
-  // A put of a value of the property's own type, named as the put's value:
-  // nothing to match or coerce, so the argument goes as it is.
-  if (member->kind == MemberKind::Put && params->cArgs == 1 && params->cNamedArgs == 1 && params->rgvarg &&
-      params->rgdispidNamedArgs && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT &&
-      params->rgvarg[0].vt == member->parameters[0] && member->parameters[0] != VT_VARIANT) {
-    if (member->put_direct && (!result || result->vt == VT_EMPTY)) {
-      return member->put_direct(*member, self, params->rgvarg[0], exception);
-    }
-    return CallMember(*member, self, params->rgvarg, result, exception);
-  }
   return InvokeWithArguments(*member, self, params, result, exception, argument_error);
 }
 

@@ -359,15 +359,22 @@ class InterfaceDescription {
   std::string CheckFunctionOrder() const;
 
   HRESULT GetIDsOfNames(OLECHAR** names, uint32_t count, DISPID* ids) const;
-  HRESULT Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params, VARIANT* result,
-                 EXCEPINFO* exception, uint32_t* argument_error) const {
-    // The most frequent call, a member without arguments into an empty
-    // result, goes straight to its function; all else takes the full path.
-    if (dispid >= 0 && dispid < kSmallDispids && params && params->cArgs == 0 && result &&
-        result->vt == VT_EMPTY) {
-      const Member* member = Select(small_dispids_[static_cast<size_t>(dispid)], flags);
-      if (member && member->direct) {
-        return member->direct(*member, self, result, exception);
+  // Inlined into each interface's IDispatch::Invoke: the direct calls are the client's hot path.
+  [[gnu::always_inline]] HRESULT Invoke(void* self, DISPID dispid, uint16_t flags, DISPPARAMS* params,
+                                        VARIANT* result, EXCEPINFO* exception, uint32_t* argument_error) const {
+    // The most frequent calls go straight to their function: a member
+    // without arguments into an empty result, and a put of a value of the
+    // property's own type, named as the put's value (nothing to match or
+    // coerce). All else takes the full path.
+    if (dispid >= 0 && dispid < kSmallDispids && params && (!result || result->vt == VT_EMPTY)) {
+      const Slots& slots = small_dispids_[static_cast<size_t>(dispid)];
+      if (params->cArgs == 0 && result) {
+        const Member* member = Select(slots, flags);
+        if (member && member->direct) return member->direct(*member, self, result, exception);
+      } else if (flags == DISPATCH_PROPERTYPUT && params->cArgs == 1 && params->cNamedArgs == 1 &&
+                 params->rgvarg && params->rgdispidNamedArgs && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT &&
+                 slots.put && slots.put->put_direct && params->rgvarg[0].vt == slots.put->parameters[0]) {
+        return slots.put->put_direct(*slots.put, self, params->rgvarg[0], exception);
       }
     }
     return InvokeAny(self, dispid, flags, params, result, exception, argument_error);
