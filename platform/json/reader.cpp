@@ -134,9 +134,7 @@ bool ReadScalar(Source& source, ondemand::json_type type, Handler& handler) {
 
 struct Reader::State {
   ondemand::parser parser;
-  simdjson::dom::parser dom;
   std::size_t max_depth = 0;
-  bool literals = false;
   std::string buffer;  // the text, and the padding simdjson reads past its end
 
   // An open object or array; its iterator moves on only when the previous
@@ -180,92 +178,6 @@ struct Reader::State {
     return ReadScalar(source, type, handler);
   }
 
-  // The DOM reader's tree, handed over in document order. Nothing in it can
-  // fail: the DOM reader has checked the whole text.
-  struct DomFrame {
-    bool object = false;
-    simdjson::dom::object::iterator member;
-    simdjson::dom::object::iterator members_end;
-    simdjson::dom::array::iterator item;
-    simdjson::dom::array::iterator items_end;
-  };
-  std::vector<DomFrame> dom_open;
-
-  bool DomValue(simdjson::dom::element element, Handler& handler) {
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-      case element_type::OBJECT: {
-        if (dom_open.size() == max_depth) return false;
-        const simdjson::dom::object object = element.get_object().value_unsafe();
-        dom_open.push_back({true, object.begin(), object.end(), {}, {}});
-        handler.BeginObject();
-        return true;
-      }
-      case element_type::ARRAY: {
-        if (dom_open.size() == max_depth) return false;
-        const simdjson::dom::array array = element.get_array().value_unsafe();
-        dom_open.push_back({false, {}, {}, array.begin(), array.end()});
-        handler.BeginArray();
-        return true;
-      }
-      case element_type::STRING:
-        handler.String(element.get_string().value_unsafe());
-        return true;
-      case element_type::BOOL:
-        handler.Boolean(element.get_bool().value_unsafe());
-        return true;
-      case element_type::NULL_VALUE:
-        handler.Null();
-        return true;
-      default: {
-        Number n;
-        if (element.type() == element_type::INT64) {
-          n.kind = Number::Kind::Signed;
-          n.signed_integer = element.get_int64().value_unsafe();
-          n.whole = true;
-        } else if (element.type() == element_type::UINT64) {
-          n.kind = Number::Kind::Unsigned;
-          n.unsigned_integer = element.get_uint64().value_unsafe();
-          n.whole = true;
-        } else {
-          n.kind = Number::Kind::Float;
-          n.real = element.get_double().value_unsafe();
-        }
-        handler.NumberValue(n);
-        return true;
-      }
-    }
-  }
-
-  bool DomDocument(simdjson::dom::element root, Handler& handler) {
-    dom_open.clear();
-    if (!DomValue(root, handler)) return false;
-    while (!dom_open.empty()) {
-      DomFrame& top = dom_open.back();
-      if (top.object) {
-        if (top.member == top.members_end) {
-          dom_open.pop_back();
-          handler.End();
-          continue;
-        }
-        const simdjson::dom::key_value_pair member = *top.member;
-        ++top.member;
-        handler.Key(member.key);
-        if (!DomValue(member.value, handler)) return false;
-      } else {
-        if (top.item == top.items_end) {
-          dom_open.pop_back();
-          handler.End();
-          continue;
-        }
-        const simdjson::dom::element item = *top.item;
-        ++top.item;
-        if (!DomValue(item, handler)) return false;
-      }
-    }
-    return true;
-  }
-
   // Reads the elements of the open containers, innermost first.
   bool Elements(Handler& handler) {
     while (!open.empty()) {
@@ -301,10 +213,7 @@ struct Reader::State {
   }
 };
 
-Reader::Reader(std::size_t max_depth, Literals literals) : state_(std::make_unique<State>()) {
-  state_->max_depth = max_depth;
-  state_->literals = literals == Literals::Kept;
-}
+Reader::Reader(std::size_t max_depth) : state_(std::make_unique<State>()) { state_->max_depth = max_depth; }
 
 Reader::~Reader() = default;
 
@@ -317,17 +226,6 @@ bool Reader::Read(std::string_view text, Handler& handler) {
   std::memset(s.buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
   // simdjson's own limit of nesting; ours is checked while reading.
   const std::size_t depth = std::min(s.max_depth, text.size()) + 1;
-  if (!s.literals) {
-    if (s.dom.max_depth() < depth || s.dom.capacity() < text.size()) {
-      if (s.dom.allocate(std::max(text.size(), s.dom.capacity()), std::max(depth, s.dom.max_depth()))) return false;
-    }
-    simdjson::dom::element root;
-    const simdjson::error_code error =
-        s.dom.parse(reinterpret_cast<const uint8_t*>(s.buffer.data()), text.size(), false).get(root);
-    if (error == simdjson::SUCCESS) return s.DomDocument(root, handler);
-    // A number the DOM reader cannot hold is left to the on-demand reader.
-    if (error != simdjson::NUMBER_ERROR) return false;
-  }
   if (s.parser.max_depth() < depth || s.parser.capacity() < text.size()) {
     if (s.parser.allocate(std::max(text.size(), s.parser.capacity()), std::max(depth, s.parser.max_depth()))) {
       return false;

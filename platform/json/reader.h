@@ -8,9 +8,10 @@
 // what 64-bit integers and doubles hold is still handed over: as the nearest
 // double for an integer, as OutOfRange with its literal (1e400).
 //
-// simdjson's DOM reader is the fast one; where a program wants each
-// number's literal, or the DOM reader cannot hold a number, its on-demand
-// reader walks the text and hands over the literals.
+// simdjson's on-demand reader walks the text, so every number comes with
+// its literal as written (rovena keeps amounts exact from it). A program
+// that needs no literals reads simdjson's DOM itself (the kalvor client)
+// and comes here only for a number the DOM cannot hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,7 @@ struct Number {
   uint64_t unsigned_integer = 0;
   double real = 0;
   bool whole = false;  // written without a fraction or exponent
-  std::string_view literal;  // as written; empty where literals are not kept
+  std::string_view literal;  // as written
 };
 
 class Handler {
@@ -49,9 +50,8 @@ class Handler {
 
 class Reader {
  public:
-  enum class Literals { Skipped, Kept };
   // Objects and arrays nested deeper than max_depth are refused.
-  explicit Reader(std::size_t max_depth = 1024, Literals literals = Literals::Skipped);
+  explicit Reader(std::size_t max_depth = 1024);
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;

@@ -19,7 +19,6 @@ namespace {
 class Recorder : public Handler {
  public:
   std::string log;
-  bool literals = true;
   void BeginObject() override { log += "{\n"; }
   void BeginArray() override { log += "[\n"; }
   void End() override { log += "end\n"; }
@@ -28,7 +27,7 @@ class Recorder : public Handler {
   void NumberValue(const Number& n) override {
     static const char* kinds[] = {"signed", "unsigned", "float", "out of range"};
     char real[32];
-    log += std::string(kinds[static_cast<int>(n.kind)]) + " " + (literals ? std::string(n.literal) + " = " : "");
+    log += std::string(kinds[static_cast<int>(n.kind)]) + " " + std::string(n.literal) + " = ";
     switch (n.kind) {
       case Number::Kind::Signed: log += std::to_string(n.signed_integer); break;
       case Number::Kind::Unsigned: log += std::to_string(n.unsigned_integer); break;
@@ -42,7 +41,7 @@ class Recorder : public Handler {
 };
 
 TEST(platform_json, ReaderHandsOverValuesInOrderWithTheirLiterals) {
-  Reader reader(100, Reader::Literals::Kept);
+  Reader reader(100);
   Recorder r;
   ASSERT_TRUE(reader.Read(R"( {"b": [-0, 12, 9223372036854775808, 1e2, 2.50, 18446744073709551616, 1e400],
                              "a\u00e9": "x\ty", "t": true, "n": null, "o": {}} )",
@@ -59,26 +58,8 @@ TEST(platform_json, ReaderHandsOverValuesInOrderWithTheirLiterals) {
             "end\nkey a\xC3\xA9\ntext x\ty\nkey t\ntrue\nkey n\nnull\nkey o\n{\nend\nend\n");
 }
 
-// Without literals the fast reader gives the same values; a number it cannot
-// hold passes the document to the reader that keeps them.
-TEST(platform_json, ReaderWithoutLiteralsGivesTheSameValues) {
-  for (const char* text : {R"({"a": [0, -12, 9223372036854775808, 1e2, 2.50, 0.1000000000000000055511151231257827],
-                               "b": {"c": "\u00e9", "d": [true, false, null]}})",
-                           "[1.5, 18446744073709551616, -9223372036854775809, 12]", "-7"}) {
-    SCOPED_TRACE(text);
-    Reader fast(100, Reader::Literals::Skipped);
-    Reader kept(100, Reader::Literals::Kept);
-    Recorder a, b;
-    a.literals = b.literals = false;
-    ASSERT_TRUE(fast.Read(text, a));
-    ASSERT_TRUE(kept.Read(text, b));
-    EXPECT_EQ(a.log, b.log);
-  }
-}
-
 TEST(platform_json, ReaderRefusesWhatIsNotOneJsonValue) {
-  for (const auto literals : {Reader::Literals::Skipped, Reader::Literals::Kept}) {
-  Reader reader(3, literals);
+  Reader reader(3);
   for (const char* text : {"", " ", "{} x", "1 2", "[1,]", "{\"a\" 1}", "tru", "nul", "01", "\"a\tb\"",
                            "\"\\ud800\"", "\"\xff\"", "[[[[1]]]]", "{\"a\":1", "[1]]", "\xef\xbb\xbf{}", "[1e400, 1x]", "1e400 1"}) {
     SCOPED_TRACE(text);
@@ -87,7 +68,6 @@ TEST(platform_json, ReaderRefusesWhatIsNotOneJsonValue) {
   }
   Recorder r;
   EXPECT_TRUE(reader.Read("[[[1]]]", r));  // as deep as allowed
-  }
 }
 
 TEST(platform_json, LocatorNamesLineColumnAndFault) {

@@ -243,7 +243,7 @@ struct JsonDocument::Dom {
   }
 };
 
-JsonDocument::JsonDocument() : dom_(std::make_unique<Dom>()), reader_(kMaxDepth, tavinor::json::Reader::Literals::Kept) {}
+JsonDocument::JsonDocument() : dom_(std::make_unique<Dom>()), reader_(kMaxDepth) {}
 
 JsonDocument::~JsonDocument() = default;
 

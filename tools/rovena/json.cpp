@@ -87,7 +87,7 @@ class TreeBuilder : public json::Handler {
 }  // namespace
 
 JsonValue ParseJson(std::string_view text) {
-  static json::Reader reader(kMaxDepth + 1, json::Reader::Literals::Kept);
+  static json::Reader reader(kMaxDepth + 1);
   TreeBuilder builder;
   if (reader.Read(text, builder) && !builder.refused) return std::move(builder.root);
   // The locator names the place and the fault, as they have always read.
