@@ -34,33 +34,38 @@ void Invoke(IDispatch* object, DISPID id, uint16_t flags, const VARIANT* args, u
 // Throws CallFailed for a failed Invoke, with the server's description.
 [[noreturn]] void ThrowCallFailed(HRESULT status, EXCEPINFO& exception);
 
-// Property gets without arguments into empty results, the most frequent
-// call, many in a row: the call's parameters are made once, and each get
-// goes straight to Invoke.
-class PropertyReader {
- public:
-  void Into(IDispatch* object, DISPID id, VARIANT* result) {
-    const HRESULT status =
-        object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none_, result, &exception_, &argument_error_);
-    // The server fills the exception information only for a failure.
-    if (FAILED(status)) Failed(status);
-  }
-
- private:
+// What repeated property calls share: the exception information the server
+// fills only for a failure, read and cleared when one is thrown.
+class PropertyCall {
+ protected:
   [[noreturn]] void Failed(HRESULT status) {
     EXCEPINFO exception = exception_;
     exception_ = EXCEPINFO{};
     ThrowCallFailed(status, exception);
   }
 
-  DISPPARAMS none_{nullptr, nullptr, 0, 0};
   EXCEPINFO exception_{};
   uint32_t argument_error_ = 0;
 };
 
+// Property gets without arguments into empty results, the most frequent
+// call, many in a row: the call's parameters are made once, and each get
+// goes straight to Invoke.
+class PropertyReader : private PropertyCall {
+ public:
+  void Into(IDispatch* object, DISPID id, VARIANT* result) {
+    const HRESULT status =
+        object->Invoke(id, IID{}, 0, DISPATCH_PROPERTYGET, &none_, result, &exception_, &argument_error_);
+    if (FAILED(status)) Failed(status);
+  }
+
+ private:
+  DISPPARAMS none_{nullptr, nullptr, 0, 0};
+};
+
 // Property puts of one value, as many in a row as gets: the call's
 // parameters are made once, and each put goes straight to Invoke.
-class PropertyWriter {
+class PropertyWriter : private PropertyCall {
  public:
   PropertyWriter() = default;
   PropertyWriter(const PropertyWriter&) = delete;
@@ -75,17 +80,9 @@ class PropertyWriter {
   }
 
  private:
-  [[noreturn]] void Failed(HRESULT status) {
-    EXCEPINFO exception = exception_;
-    exception_ = EXCEPINFO{};
-    ThrowCallFailed(status, exception);
-  }
-
   VARIANT value_{};
   DISPID named_ = DISPID_PROPERTYPUT;
   DISPPARAMS params_{&value_, &named_, 1, 1};
-  EXCEPINFO exception_{};
-  uint32_t argument_error_ = 0;
 };
 
 // Conveniences. Get and Call hand back the result; an object result is
