@@ -84,7 +84,10 @@ std::optional<int> Parse(CLI::App& app, int argc, const char* const* argv, const
     app.parse(argc, argv);
     return std::nullopt;
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);
+    if (error.get_exit_code() == 0) {
+      app.exit(error);
+      return OutputStatus(app.get_name(), texts);
+    }
     return UsageError(app.get_name(), Problem(app, error, argc, argv, texts));
   }
 }

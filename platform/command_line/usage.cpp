@@ -1,6 +1,9 @@
 #include "platform/command_line/usage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 
 namespace tavinor::command_line {
 
@@ -14,6 +17,7 @@ const Texts kEnglish{
     .unexpected_argument = nullptr,
     .missing_operand = nullptr,
     .missing_value = nullptr,
+    .write_failed = "cannot write to standard output: {reason}",
     .options_group = "Options",
     .commands_group = "Subcommands",
     .labels = {},
@@ -38,6 +42,7 @@ const Texts kDutch{
     .unexpected_argument = "overbodig argument {word}",
     .missing_operand = "{command} mist zijn argument",
     .missing_value = "optie {word} mist haar waarde",
+    .write_failed = "kan niet naar de standaarduitvoer schrijven: {reason}",
     .options_group = "Opties",
     .commands_group = "Opdrachten",
     .labels = kDutchLabels,
@@ -56,6 +61,15 @@ std::string Say(std::string text, std::initializer_list<std::pair<const char*, s
 int UsageError(const std::string& program, const std::string& problem) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), problem.c_str(), program.c_str());
   return kUsageStatus;
+}
+
+int OutputStatus(const std::string& program, const Texts& texts) {
+  // errno is left as the failed write set it: std::endl may have written already.
+  const bool stream_written = static_cast<bool>(std::cout.flush());
+  if (stream_written && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  const std::string reason = errno != 0 ? std::strerror(errno) : "write error";
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), Say(texts.write_failed, {{"reason", reason}}).c_str());
+  return 1;
 }
 
 }  // namespace tavinor::command_line

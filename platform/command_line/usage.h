@@ -26,6 +26,8 @@ struct Texts {
   const char* unexpected_argument;
   const char* missing_operand;
   const char* missing_value;
+  // Help or version could not be written: {reason}.
+  const char* write_failed;
 
   // The headings of CLI11's help: the option and command groups, and its
   // labels as CLI11 names them ("Usage", "OPTIONS") with the words to show.
@@ -42,5 +44,10 @@ std::string Say(std::string text, std::initializer_list<std::pair<const char*, s
 
 // Says what is wrong with the command line; returns the status to exit with.
 int UsageError(const std::string& program, const std::string& problem);
+
+// The status after help or version went to standard output: 0 once it is
+// all written, else 1 with a line on standard error (a full disk, a reader
+// gone), so that a lost help text is not reported as a success.
+int OutputStatus(const std::string& program, const Texts& texts);
 
 }  // namespace tavinor::command_line

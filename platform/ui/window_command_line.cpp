@@ -98,13 +98,12 @@ std::optional<int> WindowCommandLine::Check(const QStringList& arguments) {
 std::optional<int> WindowCommandLine::Answer() {
   if (parser_.isSet(help_option_)) {
     std::fputs(qUtf8Printable(help_), stdout);
-    return 0;
-  }
-  if (parser_.isSet(version_option_)) {
+  } else if (parser_.isSet(version_option_)) {
     std::printf("%s %s\n", qUtf8Printable(program_), qUtf8Printable(version_));
-    return 0;
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return command_line::OutputStatus(program_.toStdString(), command_line::kDutch);
 }
 
 }  // namespace tavinor::ui

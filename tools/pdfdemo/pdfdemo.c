@@ -76,6 +76,14 @@ static int fail(const char *format, ...) {
   return 1;
 }
 
+/* The status once help or version went to standard output: 1 when it could
+ * not all be written (a full disk, a reader gone). */
+static int outputStatus(void) {
+  errno = 0;
+  if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+  return fail("cannot write to standard output: %s", errno != 0 ? strerror(errno) : "write error");
+}
+
 static void beginObject(Pdf *pdf, int number) {
   pdf->offsets[number] = ftell(pdf->out);
   fprintf(pdf->out, "%d 0 obj\n", number);
@@ -258,8 +266,8 @@ int main(int argc, char **argv) {
           if (!parseId(optarg, id)) return usage("--id needs 32 hexadecimal digits");
           haveId = 1;
           break;
-        case VERSION: puts("pdfdemo " TAVINOR_VERSION); return 0;
-        case 'h': fputs(helpText, stdout); return 0;
+        case VERSION: puts("pdfdemo " TAVINOR_VERSION); return outputStatus();
+        case 'h': fputs(helpText, stdout); return outputStatus();
         case ':': return usage("option '%s' needs a value", argv[optind - 1]);
         default:
           if (argv[optind - 1][1] == '-') return usage("unknown option '%s'", argv[optind - 1]);

@@ -141,6 +141,20 @@ class Answers(unittest.TestCase):
                 if status:
                     self.assertEqual(said, "%s\nTry '%s --help'.\n" % (first_line, program))
 
+    def test_help_and_version_that_cannot_be_written_are_no_success(self):
+        # A full disk under standard output: the text is lost, so the status says so.
+        folder = tempfile.mkdtemp(prefix="answers-")
+        self.addCleanup(shutil.rmtree, folder)
+        for program in PROGRAMS:
+            if not PROGRAMS[program]:
+                continue
+            for option in ("--help", "--version"):
+                with self.subTest(program=program, option=option), open("/dev/full", "w") as full:
+                    run = subprocess.run([PROGRAMS[program], option], env=environment(folder), stdout=full,
+                                         stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=60)
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertRegex(run.stderr, "^%s: .*: No space left on device\n$" % program)
+
 
 if __name__ == "__main__":
     if sys.argv[1:] == ["--record"]:

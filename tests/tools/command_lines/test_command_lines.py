@@ -69,6 +69,11 @@ class Programs(unittest.TestCase):
                 self.assertEqual(self.run_program(name, "-h").stdout, helped.stdout)
                 version = self.run_program(name, "--version")
                 self.assertEqual((version.returncode, version.stdout), (0, "%s %s\n" % (name, VERSION)))
+        # The C host's help lost on a full disk is no success (the others: answers_test.py).
+        with open("/dev/full", "w") as full:
+            lost = subprocess.run([PROGRAMS["pdfdemo"], "--help"], stdout=full, stderr=subprocess.PIPE, text=True)
+        self.assertEqual((lost.returncode, lost.stderr),
+                         (1, "pdfdemo: cannot write to standard output: No space left on device\n"))
 
     def test_bad_command_lines_are_one_line_and_status_2(self):
         cases = [
