@@ -117,12 +117,20 @@ struct ElementOutOfRange : std::runtime_error {
 
 class crashreport_Upload : public testing::Test {
  protected:
+  // Each test has a folder of its own: ctest runs them side by side, and one test
+  // writes a report where another checks that none was written.
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / "crash-upload";
-    std::filesystem::remove_all(dir_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "crash-upload-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    dir_ = root_ / "reports";
     setenv("TAVINOR_CRASH_DIR", dir_.c_str(), 1);
   }
-  void TearDown() override { unsetenv("TAVINOR_CRASH_DIR"); }
+  void TearDown() override {
+    unsetenv("TAVINOR_CRASH_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
 
   Policy PolicyFor(const std::string& server) {
     return Policy{"Quarel Tavinor Updates en Nieuws", "morvel",
@@ -130,6 +138,7 @@ class crashreport_Upload : public testing::Test {
                   "2012.1.0.0"};
   }
 
+  std::filesystem::path root_;
   std::filesystem::path dir_;
   ui::RecordingHandler recorder_;
 };
