@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <simdjson.h>
+
 #include "platform/values/text.h"
 
 namespace tavinor::json {
@@ -57,10 +59,21 @@ void JsonWriter::BeginObject() {
   first_.push_back(1);
 }
 
-void JsonWriter::EndObject() {
-  Append('}');
+void JsonWriter::NewLine(std::string_view separator, std::size_t level) {
+  char* p = Room(separator.size() + 2 * level);
+  std::memcpy(p, separator.data(), separator.size());
+  std::memset(p + separator.size(), ' ', 2 * level);
+  size_ += separator.size() + 2 * level;
+}
+
+void JsonWriter::End(char bracket) {
+  // Indented, the closing bracket of a container with elements has a line of its own.
+  if (layout_ == Layout::Indented && !first_.back()) NewLine("\n", first_.size() - 1);
+  Append(bracket);
   first_.pop_back();
 }
+
+void JsonWriter::EndObject() { End('}'); }
 
 void JsonWriter::BeginArray() {
   Separate();
@@ -68,15 +81,12 @@ void JsonWriter::BeginArray() {
   first_.push_back(1);
 }
 
-void JsonWriter::EndArray() {
-  Append(']');
-  first_.pop_back();
-}
+void JsonWriter::EndArray() { End(']'); }
 
 void JsonWriter::Key(std::string_view key) {
   String(key);
   Append(':');
-  if (spaced_) Append(' ');
+  if (layout_ != Layout::Compact) Append(' ');
   after_key_ = true;
 }
 
@@ -88,7 +98,7 @@ void JsonWriter::PlainKey(std::string_view key) {
   p += key.size();
   *p++ = '"';
   *p++ = ':';
-  if (spaced_) *p++ = ' ';
+  if (layout_ != Layout::Compact) *p++ = ' ';
   size_ = static_cast<std::size_t>(p - buffer_.data());
   after_key_ = true;
 }
@@ -104,7 +114,7 @@ bool NeedsEscape(char c) { return c == '"' || c == '\\' || static_cast<unsigned 
 
 }  // namespace
 
-char* JsonWriter::FormatString(char* p, std::string_view text) {
+char* JsonWriter::FormatString(char* p, std::string_view text, Form form) {
   *p++ = '"';
   // Runs without special characters go in whole; bytes that are not
   // UTF-8 become U+FFFD, so that the output is always valid JSON.
@@ -147,6 +157,12 @@ char* JsonWriter::FormatString(char* p, std::string_view text) {
       case '\t':
         copy("\\t", 2);
         break;
+      case '\b':
+        copy(form == Form::Pointed ? "\\b" : "\\u0008", form == Form::Pointed ? 2 : 6);
+        break;
+      case '\f':
+        copy(form == Form::Pointed ? "\\f" : "\\u000c", form == Form::Pointed ? 2 : 6);
+        break;
       default: {
         static constexpr char kHex[] = "0123456789abcdef";
         const char escaped[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xf], kHex[c & 0xf]};
@@ -160,12 +176,12 @@ char* JsonWriter::FormatString(char* p, std::string_view text) {
 }
 
 void JsonWriter::String(std::string_view text) {
-  EndRaw(FormatString(Raw(RoomForString(text.size())), text));
+  EndRaw(FormatString(Raw(RoomForString(text.size())), text, form_));
 }
 
-std::string JsonQuote(std::string_view utf8) {
+std::string JsonQuote(std::string_view utf8, JsonWriter::Form form) {
   std::string quoted(JsonWriter::RoomForString(utf8.size()), '\0');
-  quoted.resize(static_cast<std::size_t>(JsonWriter::FormatString(quoted.data(), utf8) - quoted.data()));
+  quoted.resize(static_cast<std::size_t>(JsonWriter::FormatString(quoted.data(), utf8, form) - quoted.data()));
   return quoted;
 }
 
@@ -212,6 +228,16 @@ char* JsonWriter::FormatNumber(char* p, double value) {
   return Shortest(p, p + kLongestNumber, value);
 }
 
+// simdjson's own writer lays its doubles out so (Grisu2 digits, which are
+// not always the shortest).
+char* JsonWriter::FormatPointedNumber(char* p, double value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(p, "null", 4);
+    return p + 4;
+  }
+  return simdjson::internal::to_chars(p, p + kLongestNumber, value);
+}
+
 char* JsonWriter::FormatInteger(char* p, long long value) { return std::to_chars(p, p + kLongestNumber, value).ptr; }
 
 char* JsonWriter::FormatBoolean(char* p, bool value) {
@@ -219,9 +245,17 @@ char* JsonWriter::FormatBoolean(char* p, bool value) {
   return p + (value ? 4 : 5);
 }
 
-void JsonWriter::Number(double value) { EndRaw(FormatNumber(Raw(kLongestNumber), value)); }
+void JsonWriter::Number(double value) {
+  char* p = Raw(kLongestNumber);
+  EndRaw(form_ == Form::Pointed ? FormatPointedNumber(p, value) : FormatNumber(p, value));
+}
 
 void JsonWriter::Integer(long long value) { EndRaw(FormatInteger(Raw(kLongestNumber), value)); }
+
+void JsonWriter::UnsignedInteger(unsigned long long value) {
+  char* p = Raw(kLongestNumber);
+  EndRaw(std::to_chars(p, p + kLongestNumber, value).ptr);
+}
 
 void JsonWriter::Boolean(bool value) { EndRaw(FormatBoolean(Raw(5), value)); }
 

@@ -1,10 +1,9 @@
 #pragma once
-// A small JSON writer into a buffer of its own: compact output, or with a
-// space after each comma and colon for output people read; commas placed by
-// the writer. Doubles are written in their shortest exact form
-// (as std::to_chars writes them); a value that is not finite becomes null.
-// Texts are taken as UTF-8; a byte that is not part of a well-formed
-// sequence is written as U+FFFD.
+// A small JSON writer into a buffer of its own: compact output, with a space
+// after each comma and colon, or indented for output people read; commas
+// placed by the writer. A double that is not finite becomes null. Texts are
+// taken as UTF-8; a byte that is not part of a well-formed sequence is
+// written as U+FFFD.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,8 +41,20 @@ class KnownKeys {
 
 class JsonWriter {
  public:
-  enum class Layout { Compact, Spaced };  // Spaced: {"a": 1, "b": [2, 3]}
-  explicit JsonWriter(Layout layout = Layout::Compact) : spaced_(layout == Layout::Spaced) {}
+  // Spaced: {"a": 1, "b": [2, 3]}. Indented: each member and element on a
+  // line of its own, two spaces deeper than its container ("key": value),
+  // an empty object or array as {} or [].
+  enum class Layout { Compact, Spaced, Indented };
+  // How doubles and two control characters are spelled.
+  //   Shortest: std::to_chars's shortest exact form (100, 0.0001, 1e-05,
+  //             1.5e+20); backspace and form feed as \u0008 and \u000c.
+  //   Pointed:  a double always shows as one: the same value with a point
+  //             or an exponent (100.0, 0.0001, 1e-05, 1.5e+20; fixed from
+  //             1e-4 up to 15 digits before the point); backspace and form
+  //             feed as \b and \f. The kalvor client's readable output, the
+  //             ids it echoes and the backup list have always looked so.
+  enum class Form { Shortest, Pointed };
+  explicit JsonWriter(Layout layout = Layout::Compact, Form form = Form::Shortest) : layout_(layout), form_(form) {}
 
   void BeginObject();
   void EndObject();
@@ -55,6 +66,7 @@ class JsonWriter {
   void String(std::string_view text);
   void Number(double value);
   void Integer(long long value);
+  void UnsignedInteger(unsigned long long value);
   void Boolean(bool value);
   void Null();
 
@@ -65,9 +77,11 @@ class JsonWriter {
   void EndRaw(const char* end) { size_ = static_cast<std::size_t>(end - buffer_.data()); }
   static constexpr std::size_t kLongestNumber = 32;
   static char* FormatNumber(char* p, double value);         // kLongestNumber bytes of room
+  static char* FormatPointedNumber(char* p, double value);  // kLongestNumber bytes of room
   static char* FormatInteger(char* p, long long value);     // kLongestNumber bytes of room
   static char* FormatBoolean(char* p, bool value);          // 5 bytes of room
-  static char* FormatString(char* p, std::string_view text);  // RoomForString(text.size())
+  static char* FormatString(char* p, std::string_view text,
+                            Form form = Form::Shortest);  // RoomForString(text.size())
   static std::size_t RoomForString(std::size_t bytes) { return 6 * bytes + 2; }
 
   void Reserve(std::size_t bytes);
@@ -85,13 +99,18 @@ class JsonWriter {
     if (after_key_) {
       after_key_ = false;
     } else if (!first_.empty()) {
-      if (!first_.back()) {
+      if (layout_ == Layout::Indented) {
+        NewLine(first_.back() ? "\n" : ",\n", first_.size());
+      } else if (!first_.back()) {
         Append(',');
-        if (spaced_) Append(' ');
+        if (layout_ == Layout::Spaced) Append(' ');
       }
       first_.back() = 0;
     }
   }
+  // separator, then two spaces per level.
+  void NewLine(std::string_view separator, std::size_t level);
+  void End(char bracket);
   // Room for n more bytes at end().
   char* Room(std::size_t n) {
     if (buffer_.size() - size_ < n) Grow(n);
@@ -105,10 +124,11 @@ class JsonWriter {
   std::size_t size_ = 0;
   std::vector<char> first_;  // per open container: no element written yet
   bool after_key_ = false;
-  bool spaced_;
+  Layout layout_;
+  Form form_;
 };
 
 // The text as a JSON string literal, quotes included, as JsonWriter writes it.
-std::string JsonQuote(std::string_view utf8);
+std::string JsonQuote(std::string_view utf8, JsonWriter::Form form = JsonWriter::Form::Shortest);
 
 }  // namespace tavinor::json

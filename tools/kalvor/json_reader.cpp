@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include "platform/json/error_locator.h"
+#include "platform/json/parse_error_text.h"
+#include "platform/json/writer.h"
 
 namespace tavinor::kalvor {
-
-using Json = nlohmann::ordered_json;
 
 double JsonValue::number() const {
   switch (kind) {
@@ -66,8 +65,8 @@ class JsonDocument::Builder : public tavinor::json::Handler {
     switch (number.kind) {
       case Kind::Signed:
         // A whole number below 0 is signed, any other unsigned. ("-0" is
-        // signed to nlohmann::json, but only where the literal is read: 0 is
-        // 0 to everything the case runner does with it.)
+        // signed where only the literal is kept: 0 is 0 to everything the
+        // case runner does with it.)
         if (number.signed_integer < 0 || number.literal.starts_with('-')) {
           v = Started(JsonValue::Kind::Integer);
           v.integer = number.signed_integer;
@@ -273,34 +272,24 @@ void JsonDocument::Parse(std::string_view text) {
   if (!reader_.Read(text, builder) || builder.out_of_range()) Refuse(text);
 }
 
-// Words the fault as nlohmann::json does; only its message is taken.
+// Words the fault as the client always has: "invalid JSON: parse error at
+// line 1, column 4: ...", or a number too large for a double.
 void JsonDocument::Refuse(std::string_view text) const {
-  try {
-    const Json parsed = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 1, ..." without its tag.
-    std::string message = e.what();
-    if (const auto end = message.find("] "); message.starts_with("[json.exception") && end != std::string::npos) {
-      message.erase(0, end + 2);
-    }
-    throw JsonSyntaxError("invalid JSON: " + message);
+  if (const std::optional<tavinor::json::ParseErrorText> fault = tavinor::json::FindParseError(text)) {
+    if (fault->kind == tavinor::json::ParseErrorText::Kind::NumberOverflow) throw JsonNumberOverflow(fault->Tagged());
+    throw JsonSyntaxError("invalid JSON: " + fault->message);
   }
-  // Only nesting deeper than kMaxDepth is refused here and taken there.
+  // Read so, the text is JSON: a NUL byte ended it, or it nests deeper than kMaxDepth.
   throw JsonSyntaxError("invalid JSON: " +
                         tavinor::json::LocateError(text, {.max_depth = kMaxDepth, .refuse_repeated_members = false})
                             .value_or("not one JSON value"));
 }
 
-namespace {
-
-void DumpScalar(const Json& value, std::string& out) { out += value.dump(); }
-
-}  // namespace
-
-// Compact, as nlohmann::json's dump() writes it; the scalars are written by
-// nlohmann::json itself.
+// Compact, numbers with a point and \b, as the client has always echoed
+// values.
 std::string JsonDocument::Dump(const JsonValue& value) const {
-  std::string out;
+  using tavinor::json::JsonWriter;
+  JsonWriter out(JsonWriter::Layout::Compact, JsonWriter::Form::Pointed);
   // Iterative: (value, next child to write) per open container.
   struct Open {
     const JsonValue* container;
@@ -312,44 +301,47 @@ std::string JsonDocument::Dump(const JsonValue& value) const {
     if (v) {
       switch (v->kind) {
         case JsonValue::Kind::Null:
-          out += "null";
+          out.Null();
           break;
         case JsonValue::Kind::Boolean:
-          out += v->boolean ? "true" : "false";
+          out.Boolean(v->boolean);
           break;
         case JsonValue::Kind::Integer:
-          DumpScalar(Json(v->integer), out);
+          out.Integer(v->integer);
           break;
         case JsonValue::Kind::Unsigned:
-          DumpScalar(Json(v->unsigned_integer), out);
+          out.UnsignedInteger(v->unsigned_integer);
           break;
         case JsonValue::Kind::Float:
-          DumpScalar(Json(v->real), out);
+          out.Number(v->real);
           break;
         case JsonValue::Kind::String:
-          DumpScalar(Json(std::string(v->text)), out);
+          out.String(v->text);
           break;
         case JsonValue::Kind::Array:
+          out.BeginArray();
+          open.push_back({v, 0});
+          break;
         case JsonValue::Kind::Object:
-          out += v->is_object() ? '{' : '[';
+          out.BeginObject();
           open.push_back({v, 0});
           break;
       }
       v = nullptr;
     }
-    if (open.empty()) return out;
+    if (open.empty()) return out.Take();
     Open& top = open.back();
     if (top.next == top.container->count) {
-      out += top.container->is_object() ? '}' : ']';
+      if (top.container->is_object()) {
+        out.EndObject();
+      } else {
+        out.EndArray();
+      }
       open.pop_back();
       continue;
     }
-    if (top.next > 0) out += ',';
     v = &values_[top.container->first + top.next++];
-    if (top.container->is_object()) {
-      DumpScalar(Json(std::string(v->key)), out);
-      out += ':';
-    }
+    if (top.container->is_object()) out.Key(v->key);
   }
 }
 

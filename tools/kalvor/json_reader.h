@@ -7,11 +7,12 @@
 // simdjson's DOM reader reads a document, and the document is built from
 // its tree in one pass. A number that reader cannot hold (beyond 64 bits, or
 // beyond a double) sends the text to tavinor::json::Reader's on-demand
-// reader, which hands over the literals. The meaning is the one nlohmann::json
-// gives it, which cases have always had: a repeated key keeps its first place
-// and its last value, a whole number beyond 64 bits becomes a double, a
-// byte order mark in front is skipped. A text that is not JSON fails with
-// nlohmann::json's description: "parse error at line 1, column 5: ...".
+// reader, which hands over the literals. The meaning is the one cases have
+// always had: a repeated key keeps its first place and its last value, a
+// whole number beyond 64 bits becomes a double, a byte order mark in front
+// is skipped. A text that is not JSON fails with the description the client
+// has always given (platform/json/parse_error_text.h): "parse error at line
+// 1, column 5: ...".
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,15 @@
 
 namespace tavinor::kalvor {
 
-// Input that is not JSON; the text is nlohmann::json's description.
+// Input that is not JSON: "invalid JSON: parse error at line ...".
 class JsonSyntaxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A number beyond a double: "[json.exception.out_of_range.406] number
+// overflow parsing '1e400'", the text the client has always given.
+class JsonNumberOverflow : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -59,15 +67,16 @@ class JsonDocument {
   JsonDocument(const JsonDocument&) = delete;
   JsonDocument& operator=(const JsonDocument&) = delete;
 
-  // Reads text as one JSON value; throws JsonSyntaxError, or what
-  // nlohmann::json throws for a number it cannot hold.
+  // Reads text as one JSON value; throws JsonSyntaxError, or
+  // JsonNumberOverflow for a number beyond a double.
   void Parse(std::string_view text);
 
   const JsonValue& root() const { return root_; }
   std::span<const JsonValue> Children(const JsonValue& container) const {
     return {values_.data() + container.first, container.count};
   }
-  // The value as nlohmann::json writes it (compact), for messages.
+  // The value written compact, numbers with a point (JsonWriter's Pointed
+  // form), for the echoed id and for messages.
   std::string Dump(const JsonValue& value) const;
 
  private:

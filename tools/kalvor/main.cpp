@@ -16,9 +16,8 @@
 #include <filesystem>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/command_line/command_line.h"
+#include "platform/json/relayout.h"
 #include "platform/progress/progress.h"
 #include "tools/kalvor/case_runner.h"
 
@@ -238,11 +237,14 @@ int main(int argc, char** argv) {
       while (in->read(buffer, sizeof buffer) || in->gcount() > 0) text.append(buffer, static_cast<size_t>(in->gcount()));
       const tavinor::kalvor::CaseResult result = runner.Run(text);
       all_ok = result.ok;
-      // Indented for a reader; the writer's own line should it not parse.
+      // Indented for a reader, numbers with a point; the compact line
+      // should it not read back.
+      tavinor::json::JsonWriter indented(tavinor::json::JsonWriter::Layout::Indented,
+                                         tavinor::json::JsonWriter::Form::Pointed);
       errno = 0;
-      try {
-        std::cout << nlohmann::ordered_json::parse(result.json).dump(2) << '\n';
-      } catch (const std::exception&) {
+      if (tavinor::json::Relayout(result.json, indented)) {
+        std::cout << indented.text() << '\n';
+      } else {
         std::cout << result.json << '\n';
       }
     }

@@ -47,11 +47,11 @@ TEST(calc_automation_kalvor_json, DocumentsReadAsNlohmannReadsThem) {
       }
       continue;
     } catch (const Json::out_of_range& e) {
-      // A number too large for a double: nlohmann::json's own error, as always.
+      // A number too large for a double: nlohmann::json's own error text, as always.
       try {
         document.Parse(input);
         ADD_FAILURE() << "read without an error";
-      } catch (const Json::out_of_range& error) {
+      } catch (const tavinor::kalvor::JsonNumberOverflow& error) {
         EXPECT_STREQ(error.what(), e.what());
       }
       continue;
@@ -95,7 +95,7 @@ TEST(calc_automation_kalvor_json, ChangedDocumentsReadAsNlohmannReadsThem) {
       read = document.Dump(document.root());
     } catch (const tavinor::kalvor::JsonSyntaxError& e) {
       read = e.what();
-    } catch (const Json::out_of_range& e) {
+    } catch (const tavinor::kalvor::JsonNumberOverflow& e) {
       read = e.what();
     }
     ASSERT_EQ(read, expected);
