@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "backup/cli/clipboard.h"
 #include "backup/cli/terminal_progress.h"
 #include "backup/core/backup_tool.h"
 #include "backup/core/errors.h"
 #include "backup/core/folders.h"
 #include "platform/command_line/command_line.h"
+#include "platform/json/writer.h"
 #include "platform/random/random_source.h"
 #include "platform/ui/message_service.h"
 
@@ -185,22 +184,39 @@ std::string LocalTime(const fs::file_time_type& written) {
 // The list for scripts: per backup its name, date, size in bytes, colour and
 // what the colour means. Date and size are null for a file that cannot be read.
 std::string BackupListJson(const backup::BackupTool& tool) {
-  nlohmann::json list = nlohmann::json::array();
+  using tavinor::json::JsonWriter;
+  JsonWriter list(JsonWriter::Layout::Indented, JsonWriter::Form::Pointed);
+  list.BeginArray();
   for (const std::string& name : tool.ListBackups()) {
     const backup::LineColour colour = tool.ColourOf(name);
     const fs::path file = fs::path(tool.Backuppath()) / name;
-    std::error_code failed;
-    const fs::file_time_type written = fs::last_write_time(file, failed);
-    nlohmann::json date = failed ? nlohmann::json() : nlohmann::json(LocalTime(written));
-    const uintmax_t bytes = fs::file_size(file, failed);
-    nlohmann::json size = failed ? nlohmann::json() : nlohmann::json(bytes);
-    list.push_back({{"name", name},
-                    {"date", std::move(date)},
-                    {"size", std::move(size)},
-                    {"colour", backup::ColourName(colour)},
-                    {"meaning", backup::ColourMeaning(colour)}});
+    std::error_code date_failed, size_failed;
+    const fs::file_time_type written = fs::last_write_time(file, date_failed);
+    const uintmax_t bytes = fs::file_size(file, size_failed);
+    // Members in the order of their names, as the list has always had them.
+    list.BeginObject();
+    list.PlainKey("colour");
+    list.String(backup::ColourName(colour));
+    list.PlainKey("date");
+    if (date_failed) {
+      list.Null();
+    } else {
+      list.String(LocalTime(written));
+    }
+    list.PlainKey("meaning");
+    list.String(backup::ColourMeaning(colour));
+    list.PlainKey("name");
+    list.String(name);
+    list.PlainKey("size");
+    if (size_failed) {
+      list.Null();
+    } else {
+      list.UnsignedInteger(bytes);
+    }
+    list.EndObject();
   }
-  return list.dump(2);
+  list.EndArray();
+  return list.Take();
 }
 
 int RunCommand(backup::BackupTool& tool, CommandLineInteraction& ui, const Arguments& args) {
