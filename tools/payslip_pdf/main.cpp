@@ -6,8 +6,6 @@
 #include <iostream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/command_line/command_line.h"
 #include "platform/resources/resource_file.h"
 #include "tools/payslip_pdf/pdf_file.h"
@@ -28,6 +26,13 @@ The document, UTF-8 JSON (read from standard input when DOCUMENT is -):
 A payslip may carry its own "period".)";
 
 constexpr const char* kLogoFile = "payslip-logo.bmp";
+
+std::string ReadAll(std::istream& in) {
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  return text;
+}
 
 }  // namespace
 
@@ -66,24 +71,29 @@ int main(int argc, char** argv) {
     options.file_id = id;
   }
 
-  nlohmann::json document;
-  try {
-    if (input == "-") {
-      document = nlohmann::json::parse(std::cin);
-    } else {
-      std::ifstream file(input, std::ios::binary);
-      if (!file) {
-        std::cerr << "payslip_pdf: cannot read " << input << "\n";
-        return 2;
-      }
-      document = nlohmann::json::parse(file);
+  std::string document;
+  if (input == "-") {
+    document = ReadAll(std::cin);
+  } else {
+    std::ifstream file(input, std::ios::binary);
+    if (!file) {
+      std::cerr << "payslip_pdf: cannot read " << input << "\n";
+      return 2;
     }
-  } catch (const nlohmann::json::exception& error) {
+    document = ReadAll(file);
+  }
+  std::vector<Payslip> payslips;
+  try {
+    payslips = ReadPayslips(document);
+  } catch (const NotJson& error) {
     std::cerr << "payslip_pdf: " << input << " is not JSON: " << error.what() << "\n";
     return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "payslip_pdf: " << error.what() << "\n";
+    return 1;
   }
   try {
-    WritePayslipPdf(ReadPayslips(document), options, output);
+    WritePayslipPdf(payslips, options, output);
   } catch (const std::exception& error) {
     std::cerr << "payslip_pdf: " << error.what() << "\n";
     return 1;

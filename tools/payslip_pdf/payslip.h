@@ -3,10 +3,10 @@
 // components, and the totals, from kalvor's result of the employee's case.
 // Texts are Windows-1252, as the PDF helper library takes them.
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace tavinor::payslip_pdf {
 
@@ -31,13 +31,20 @@ struct Payslip {
 // the euro sign is Windows-1252's 0x80.
 std::string DutchAmount(double euros);
 
+// A document that is not JSON; the text says where and why.
+class NotJson : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The payslips of a document (UTF-8 JSON):
 //   {"employer": {"name": TEXT, "lines": [TEXT, ...]},
 //    "period": TEXT,
 //    "payslips": [{"employee": {"name": TEXT, "lines": [TEXT, ...]},
 //                  "period": TEXT (optional, else the document's),
 //                  "result": one result of `kalvor calc`}, ...]}
-// Throws std::runtime_error naming the payslip and field that is wrong.
-std::vector<Payslip> ReadPayslips(const nlohmann::json& document);
+// Throws NotJson, or std::runtime_error naming the payslip and field that is
+// wrong. A member named twice counts with its last value.
+std::vector<Payslip> ReadPayslips(std::string_view document);
 
 }  // namespace tavinor::payslip_pdf

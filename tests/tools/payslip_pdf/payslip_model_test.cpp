@@ -44,7 +44,7 @@ json Document(json result) {
 }
 
 TEST(ReadPayslips, ComponentsTotalsAndTextsInWindows1252) {
-  const auto slips = ReadPayslips(Document(Result()));
+  const auto slips = ReadPayslips(Document(Result()).dump());
   ASSERT_EQ(slips.size(), 1u);
   const Payslip& slip = slips[0];
   EXPECT_EQ(slip.employer, "Bakkerij Zo\xEB");
@@ -91,7 +91,7 @@ TEST(ReadPayslips, ErrorsNameThePayslipAndTheField) {
   };
   for (const auto& c : cases) {
     try {
-      ReadPayslips(c.document);
+      ReadPayslips(c.document.dump());
       ADD_FAILURE() << "no error for " << c.document.dump();
     } catch (const std::runtime_error& error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
