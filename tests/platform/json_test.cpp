@@ -126,9 +126,18 @@ TEST(platform_json, NumbersAreWrittenAsToCharsWritesThem) {
   EXPECT_EQ(out.text(), expected);
 }
 
-TEST(platform_json, WritesBothLayoutsAndQuotesText) {
-  for (const auto layout : {JsonWriter::Layout::Compact, JsonWriter::Layout::Spaced}) {
-    JsonWriter out(layout);
+TEST(platform_json, WritesEveryLayoutAndQuotesText) {
+  const struct {
+    JsonWriter::Layout layout;
+    const char* text;
+  } layouts[] = {
+      {JsonWriter::Layout::Compact, R"({"a":[1,false,null],"b":"x","c":{},"d":[]})"},
+      {JsonWriter::Layout::Spaced, R"({"a": [1, false, null], "b": "x", "c": {}, "d": []})"},
+      {JsonWriter::Layout::Indented, "{\n  \"a\": [\n    1,\n    false,\n    null\n  ],\n  \"b\": \"x\",\n"
+                                     "  \"c\": {},\n  \"d\": []\n}"},
+  };
+  for (const auto& l : layouts) {
+    JsonWriter out(l.layout);
     out.BeginObject();
     out.Key("a");
     out.BeginArray();
@@ -138,12 +147,20 @@ TEST(platform_json, WritesBothLayoutsAndQuotesText) {
     out.EndArray();
     out.PlainKey("b");
     out.String("x");
+    out.PlainKey("c");
+    out.BeginObject();
     out.EndObject();
-    EXPECT_EQ(out.text(), layout == JsonWriter::Layout::Compact ? R"({"a":[1,false,null],"b":"x"})"
-                                                                : R"({"a": [1, false, null], "b": "x"})");
+    out.PlainKey("d");
+    out.BeginArray();
+    out.EndArray();
+    out.EndObject();
+    EXPECT_EQ(out.text(), l.text);
   }
   EXPECT_EQ(JsonQuote("a\"b\\c\r\n\x01\xE2\x82\xAC"), "\"a\\\"b\\\\c\\r\\n\\u0001\xE2\x82\xAC\"");
   EXPECT_EQ(JsonQuote("caf\xE9"), "\"caf\xEF\xBF\xBD\"");  // not UTF-8: written as U+FFFD
+  // Backspace and form feed: spelled out in the shortest form, short in the pointed one.
+  EXPECT_EQ(JsonQuote("\b\f"), R"("\u0008\u000c")");
+  EXPECT_EQ(JsonQuote("\b\f", JsonWriter::Form::Pointed), R"("\b\f")");
 }
 
 }  // namespace
