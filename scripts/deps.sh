@@ -11,9 +11,10 @@ packages=(
   # libraries
   zlib1g-dev libsqlite3-dev sqlite3 libpugixml-dev libzip-dev libcurl4-openssl-dev
   libxml2-dev
-  nlohmann-json3-dev
-  # reads the JSON of both command-line clients
+  # reads the JSON of the command-line clients and the payslip tool
   libsimdjson-dev
+  # only for the tests: the oracle of the JSON texts our programs have always written and said
+  nlohmann-json3-dev
   libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-base-dev-tools libqt6widgets6 libqt6network6 libqt6printsupport6
   libqt6test6 libqt6concurrent6 libqt6svg6 qt6-qpa-plugins
