@@ -228,8 +228,10 @@ char* JsonWriter::FormatNumber(char* p, double value) {
   return Shortest(p, p + kLongestNumber, value);
 }
 
-// simdjson's own writer lays its doubles out so (Grisu2 digits, which are
-// not always the shortest).
+// simdjson's own writer writes its doubles in this form: Grisu2's digits
+// (round-trip exact, a few in a thousand not the shortest) laid out as
+// printf's %g does. Its function is simdjson's internal one; the JSON tests
+// hold it to the form.
 char* JsonWriter::FormatPointedNumber(char* p, double value) {
   if (!std::isfinite(value)) {
     std::memcpy(p, "null", 4);

@@ -46,7 +46,7 @@ class JsonWriter {
   // an empty object or array as {} or [].
   enum class Layout { Compact, Spaced, Indented };
   // How doubles and two control characters are spelled.
-  //   Shortest: std::to_chars's shortest exact form (100, 0.0001, 1e-05,
+  //   Shortest: std::to_chars's shortest exact form (100, 1e-04, 0.001,
   //             1.5e+20); backspace and form feed as \u0008 and \u000c.
   //   Pointed:  a double always shows as one: the same value with a point
   //             or an exponent (100.0, 0.0001, 1e-05, 1.5e+20; fixed from
