@@ -1,5 +1,6 @@
 #include "tools/payslip_pdf/payslip.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -189,13 +190,24 @@ std::vector<AmountRow> Totals(const Value& results, const std::string& where) {
 }  // namespace
 
 std::string DutchAmount(double euros) {
-  const std::int64_t cents = std::llround(euros * 100);  // llround: half away from zero
-  const std::uint64_t magnitude = static_cast<std::uint64_t>(cents < 0 ? -cents : cents);
-  std::string whole = std::to_string(magnitude / 100);
+  bool negative = false;
+  std::string whole;
+  unsigned fraction = 0;
+  if (std::fabs(euros) < 9e16) {
+    const std::int64_t cents = std::llround(euros * 100);  // llround: half away from zero
+    const std::uint64_t magnitude = static_cast<std::uint64_t>(cents < 0 ? -cents : cents);
+    negative = cents < 0;
+    whole = std::to_string(magnitude / 100);
+    fraction = static_cast<unsigned>(magnitude % 100);
+  } else {
+    // Beyond what 64 bits of cents hold a double is a whole number, written out.
+    char digits[400];
+    negative = euros < 0;
+    whole.assign(digits, std::to_chars(digits, digits + sizeof digits, std::fabs(euros), std::chars_format::fixed).ptr);
+  }
   for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), ".");
-  const unsigned fraction = static_cast<unsigned>(magnitude % 100);
   std::string text = "\x80 ";
-  if (cents < 0) text += '-';
+  if (negative) text += '-';
   text += whole + ',' + static_cast<char>('0' + fraction / 10) + static_cast<char>('0' + fraction % 10);
   return text;
 }

@@ -22,6 +22,8 @@ TEST(DutchAmount, EurosWithThousandsDotsAndDecimalComma) {
       {2600, "\x80 2.600,00"},       {-812.45, "\x80 -812,45"},          {0, "\x80 0,00"},
       {0.005, "\x80 0,01"},          {-0.004, "\x80 0,00"},              {999.995, "\x80 1.000,00"},
       {1234567.891, "\x80 1.234.567,89"}, {100000, "\x80 100.000,00"}, {-1000, "\x80 -1.000,00"},
+      // Beyond 64 bits of cents (it crashed there once), and just below.
+      {-1.5e20, "\x80 -150.000.000.000.000.000.000,00"}, {8e16, "\x80 80.000.000.000.000.000,00"},
   };
   for (const auto& c : cases) EXPECT_EQ(DutchAmount(c.euros), c.text) << c.euros;
 }
@@ -78,6 +80,9 @@ TEST(ReadPayslips, ErrorsNameThePayslipAndTheField) {
   no_name["fixed"][0].erase("Naam");
   json no_period = Document(Result());
   no_period.erase("period");
+  json ok_text = Result();
+  ok_text["ok"] = "yes";
+  json error_number = {{"ok", false}, {"error", 5}};
   const struct {
     json document;
     const char* message;
@@ -88,6 +93,9 @@ TEST(ReadPayslips, ErrorsNameThePayslipAndTheField) {
       {no_period, "period: expected a text"},
       {json{{"employer", {{"name", "X"}}}, {"payslips", json::array()}}, "payslips: expected a list of at least one"},
       {json::array(), "not a JSON object"},
+      // Worded as the tool has always worded them.
+      {Document(ok_text), "[json.exception.type_error.302] type must be boolean, but is string"},
+      {Document(error_number), "[json.exception.type_error.302] type must be string, but is number"},
   };
   for (const auto& c : cases) {
     try {
@@ -97,6 +105,30 @@ TEST(ReadPayslips, ErrorsNameThePayslipAndTheField) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
   }
+}
+
+// A document that is not JSON is told apart, in the words nlohmann-json
+// always gave it; one it reads (a NUL byte ends it) reads alike.
+TEST(ReadPayslips, TextsThatAreNotJson) {
+  for (const std::string text : {"", "{\"employer\": tru}", "[1e400]", "{\"a\": \"\x01\"}", "\xef\xbb\xbf{}"}) {
+    SCOPED_TRACE(text);
+    std::string expected;
+    try {
+      expected = json::parse(text).dump();
+    } catch (const json::exception& e) {
+      expected = e.what();
+    }
+    try {
+      ReadPayslips(text);
+      ADD_FAILURE() << "read";
+    } catch (const NotJson& e) {
+      EXPECT_EQ(e.what(), expected);
+    } catch (const std::runtime_error& e) {  // read, but no payslips in it
+      EXPECT_FALSE(expected.starts_with("[json.exception")) << e.what();
+    }
+  }
+  const std::string ended = Document(Result()).dump() + std::string("\0 rest", 6);
+  EXPECT_EQ(ReadPayslips(ended).size(), 1u);
 }
 
 }  // namespace
