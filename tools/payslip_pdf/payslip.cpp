@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -15,9 +16,9 @@
 namespace tavinor::payslip_pdf {
 namespace {
 
-// A value of the document. The children of an object or array are kept in
-// the document's list of values, so that neither reading nor dropping a
-// deeply nested document recurses.
+// A value of the document. Every value is kept in the document's list
+// (whose elements never move), so that neither reading nor dropping a deeply
+// nested document recurses.
 struct Value {
   enum class Type : uint8_t { Null, Object, Array, String, Boolean, Number };
   Type type = Type::Null;
@@ -25,26 +26,19 @@ struct Value {
   std::string text;  // String
   double number = 0;
   bool boolean = false;
-  std::vector<std::size_t> children;
-  const std::vector<Value>* values = nullptr;  // the document's
+  std::vector<const Value*> children;
 
   bool is_object() const { return type == Type::Object; }
   bool is_array() const { return type == Type::Array; }
   bool is_string() const { return type == Type::String; }
   bool is_number() const { return type == Type::Number; }
   bool empty() const { return children.empty(); }
-  std::vector<const Value*> elements() const {
-    std::vector<const Value*> list;
-    for (const std::size_t child : children) list.push_back(&(*values)[child]);
-    return list;
-  }
   // The member's value, its last if it is named twice; nullptr when there
   // is none or this is no object.
   const Value* find(std::string_view name) const {
     if (!is_object()) return nullptr;
-    for (std::size_t i = children.size(); i-- > 0;) {
-      const Value& member = (*values)[children[i]];
-      if (member.key == name) return &member;
+    for (auto member = children.rbegin(); member != children.rend(); ++member) {
+      if ((*member)->key == name) return *member;
     }
     return nullptr;
   }
@@ -57,39 +51,37 @@ struct Value {
 // The values of a document, the first its root.
 class Document : public json::Handler {
  public:
-  explicit Document(std::vector<Value>& values) : values_(values) {}
+  explicit Document(std::deque<Value>& values) : values_(values) {}
 
-  void BeginObject() override { open_.push_back(Add(Value::Type::Object)); }
-  void BeginArray() override { open_.push_back(Add(Value::Type::Array)); }
+  void BeginObject() override { open_.push_back(&Add(Value::Type::Object)); }
+  void BeginArray() override { open_.push_back(&Add(Value::Type::Array)); }
   void End() override { open_.pop_back(); }
   void Key(std::string_view name) override { key_ = name; }
-  void String(std::string_view text) override { values_[Add(Value::Type::String)].text = text; }
+  void String(std::string_view text) override { Add(Value::Type::String).text = text; }
   void NumberValue(const json::Number& n) override {
-    const std::size_t at = Add(Value::Type::Number);
+    Value& v = Add(Value::Type::Number);
     switch (n.kind) {
-      case json::Number::Kind::Signed: values_[at].number = static_cast<double>(n.signed_integer); break;
-      case json::Number::Kind::Unsigned: values_[at].number = static_cast<double>(n.unsigned_integer); break;
-      default: values_[at].number = n.real; break;  // beyond a double: refused before reading
+      case json::Number::Kind::Signed: v.number = static_cast<double>(n.signed_integer); break;
+      case json::Number::Kind::Unsigned: v.number = static_cast<double>(n.unsigned_integer); break;
+      default: v.number = n.real; break;  // beyond a double: refused before reading
     }
   }
-  void Boolean(bool value) override { values_[Add(Value::Type::Boolean)].boolean = value; }
+  void Boolean(bool value) override { Add(Value::Type::Boolean).boolean = value; }
   void Null() override { Add(Value::Type::Null); }
 
  private:
-  std::size_t Add(Value::Type type) {
-    const std::size_t at = values_.size();
+  Value& Add(Value::Type type) {
     Value& v = values_.emplace_back();
     v.type = type;
     if (!open_.empty()) {
-      Value& parent = values_[open_.back()];
-      if (parent.is_object()) v.key = key_;
-      parent.children.push_back(at);
+      if (open_.back()->is_object()) v.key = key_;
+      open_.back()->children.push_back(&v);
     }
-    return at;
+    return v;
   }
 
-  std::vector<Value>& values_;
-  std::vector<std::size_t> open_;
+  std::deque<Value>& values_;
+  std::vector<Value*> open_;
   std::string key_;
 };
 
@@ -97,7 +89,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The values of text, read as the tool always has: a byte order mark in
 // front is skipped, a NUL byte after the document ends it.
-void Read(std::string_view text, std::vector<Value>& values) {
+void Read(std::string_view text, std::deque<Value>& values) {
   if (const std::optional<json::ParseErrorText> fault = json::FindParseError(text)) throw NotJson(fault->Tagged());
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   text = text.substr(0, text.find('\0'));
@@ -106,7 +98,6 @@ void Read(std::string_view text, std::vector<Value>& values) {
     throw NotJson(json::LocateError(text, {.max_depth = text.size() + 1, .refuse_repeated_members = false})
                       .value_or("not one JSON value"));
   }
-  for (Value& v : values) v.values = &values;
 }
 
 std::string Ansi(const std::string& utf8) { return remoting::Utf8ToWindows1252(utf8); }
@@ -122,7 +113,7 @@ std::vector<std::string> LinesAt(const Value& object, const std::string& where) 
   const Value* found = object.find("lines");
   if (found == nullptr) return lines;
   if (!found->is_array()) throw std::runtime_error(where + "lines: expected a list of texts");
-  for (const Value* line : found->elements()) {
+  for (const Value* line : found->children) {
     if (!line->is_string()) throw std::runtime_error(where + "lines: expected a list of texts");
     lines.push_back(Ansi(line->text));
   }
@@ -163,7 +154,7 @@ std::vector<AmountRow> Components(const Value& result, const std::string& where)
     if (found == nullptr) return;
     if (!found->is_array()) throw std::runtime_error(where + list + ": expected a list");
     int index = 0;
-    for (const Value* component : found->elements()) {
+    for (const Value* component : found->children) {
       const std::string at = where + list + "[" + std::to_string(index++) + "].";
       const int sign = EffectOnPay(*component);
       if (sign == 0) continue;
@@ -238,7 +229,7 @@ std::string TextOr(const Value& object, const char* key, const std::string& othe
 }  // namespace
 
 std::vector<Payslip> ReadPayslips(std::string_view text) {
-  std::vector<Value> values;
+  std::deque<Value> values;
   Read(text, values);
   const Value& document = values.front();
   if (!document.is_object()) throw std::runtime_error("the document is not a JSON object");
@@ -252,7 +243,7 @@ std::vector<Payslip> ReadPayslips(std::string_view text) {
   }
   std::vector<Payslip> out;
   int index = 0;
-  for (const Value* entry : payslips->elements()) {
+  for (const Value* entry : payslips->children) {
     const std::string where = "payslips[" + std::to_string(index++) + "].";
     if (!entry->is_object()) throw std::runtime_error(where + ": expected an object");
     Payslip slip;
@@ -275,7 +266,7 @@ std::vector<Payslip> ReadPayslips(std::string_view text) {
     slip.components = Components(*result, where + "result.");
     slip.totals = Totals(*results, where + "result.results.");
     if (const Value* messages = result->find("messages"); messages != nullptr && messages->is_array()) {
-      for (const Value* message : messages->elements()) {
+      for (const Value* message : messages->children) {
         if (message->is_string()) slip.notes.push_back(Ansi(message->text));
       }
     }
