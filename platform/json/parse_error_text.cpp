@@ -1,6 +1,5 @@
 #include "platform/json/parse_error_text.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -60,19 +59,18 @@ const char* NameOf(Token token) {
 // A literal that stands for no finite double (1e400): a whole number only
 // when it does not fit 64 bits.
 bool BeyondDouble(const std::string& literal, bool whole) {
+  const char* begin = literal.data();
+  const char* end = begin + literal.size();
   if (whole) {
-    errno = 0;
-    if (literal[0] == '-') {
-      std::strtoll(literal.c_str(), nullptr, 10);
-    } else {
-      std::strtoull(literal.c_str(), nullptr, 10);
+    int64_t signed_value = 0;
+    uint64_t unsigned_value = 0;
+    if (literal[0] == '-' ? std::from_chars(begin, end, signed_value).ec == std::errc()
+                          : std::from_chars(begin, end, unsigned_value).ec == std::errc()) {
+      return false;
     }
-    if (errno == 0) return false;
   }
   double value = 0;
-  if (std::from_chars(literal.data(), literal.data() + literal.size(), value).ec != std::errc::result_out_of_range) {
-    return false;
-  }
+  if (std::from_chars(begin, end, value).ec != std::errc::result_out_of_range) return false;
   // Out of range is also a value too small, which reads as 0; the C
   // locale's strtod tells the two apart whatever the program's locale.
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
