@@ -267,11 +267,12 @@ int main() {
     std::printf("%5d employees: %d lookups %.3f s cpu, plain select %.3f s cpu, ratio %.2f (goal <= 2)\n",
                 employees, employees, t.lookups, t.plain_select, t.lookups / t.plain_select);
   }
-  std::printf("doubling the employees: save x%.2f, lookups x%.2f (goal <= 2)\n", large.save / small.save,
-              large.lookups / small.lookups);
-  // What the machine itself does with twice the rows: where these pass 2
-  // as well, its caches, not the store, make the difference.
-  std::printf("doubling the employees, plain SQLite: inserts x%.2f, select x%.2f\n",
-              large.plain_insert / small.plain_insert, large.plain_select / small.plain_select);
+  // Beside it, what plain SQLite does with twice the same rows in the same
+  // run: where it grows by about as much, the machine (its caches) and not
+  // the store makes the difference.
+  std::printf("doubling the employees: save x%.2f, lookups x%.2f (goal <= 2); plain SQLite: inserts x%.2f, "
+              "select x%.2f\n",
+              large.save / small.save, large.lookups / small.lookups, large.plain_insert / small.plain_insert,
+              large.plain_select / small.plain_select);
   return 0;
 }
