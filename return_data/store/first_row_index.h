@@ -90,27 +90,34 @@ class FirstRowIndex {
     const uint32_t hash = Hash(key, period);
     Slot& slot = slots_[Probe(hash, key, period)];
     if (slot.row != 0) return;
-    std::unique_ptr<Record> record;
-    if constexpr (kReadAhead) {
-      try {
-        record = TextToRecord<Record>(text);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception&) {
-        // kept as text below
-      }
-    }
+    const std::string_view kept_key = keys_.Keep(key);
     if (chunks_.empty() || chunks_.back().size() == kChunkRows) {
       chunks_.emplace_back().reserve(kChunkRows);
     }
+    // Nothing below throws but running out of memory, which takes the row
+    // back out.
     Row& row = chunks_.back().emplace_back();
-    row.key = keys_.Keep(key);
+    row.key = kept_key;
     row.period = period;
     row.volgnummer = volgnummer;
     if constexpr (kReadAhead) {
-      if (record) row.record.emplace(*record);
+      try {
+        ReadRecordText(text, row.record.emplace());
+      } catch (const std::bad_alloc&) {
+        chunks_.back().pop_back();
+        throw;
+      } catch (const std::exception&) {
+        row.record.reset();
+      }
     }
-    if (!record) row.text = texts_.Keep(text);
+    if (!row.record) {
+      try {
+        row.text = texts_.Keep(text);
+      } catch (...) {
+        chunks_.back().pop_back();
+        throw;
+      }
+    }
     slot = Slot{hash, static_cast<uint32_t>(++size_)};
   }
 
