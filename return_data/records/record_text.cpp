@@ -698,22 +698,16 @@ std::string RecordToText(const TLA_Collectief& record) { return WriteRecord(reco
 
 template <class Record>
 std::unique_ptr<Record> TextToRecord(std::string_view text) {
-  auto record = std::make_unique<Record>();
-  ReadRecordText(text, *record);
-  return record;
-}
-
-template <class Record>
-void ReadRecordText(std::string_view text, Record& record) {
   Reader reader(text);
   if (!EqualsIgnoringCase(reader.Identifier(), "object") ||
       !EqualsIgnoringCase(reader.Identifier(), kClassName)) {
     reader.Fail("verwacht \"object TPExt\"");
   }
+  auto record = std::make_unique<Record>();
   const auto table = PropertiesOf<Record>();
   size_t expected = 0;  // properties are written in declared order; try the next one first
   while (true) {
-    if (ReadWrittenLine(reader, record, table, expected)) continue;
+    if (ReadWrittenLine(reader, *record, table, expected)) continue;
     if (reader.AtEnd()) reader.Fail("verwacht \"end\"");
     const std::string_view path = reader.Identifier();
     if (EqualsIgnoringCase(path, "end")) break;
@@ -731,15 +725,14 @@ void ReadRecordText(std::string_view text, Record& record) {
     }
     if (property == nullptr) reader.Fail("onbekende eigenschap " + std::string(name));
     reader.Expect('=', "\"=\"");
-    ReadProperty(reader, record, *property);
+    ReadProperty(reader, *record, *property);
   }
   if (!reader.AtEnd()) reader.Fail("tekst na \"end\"");
+  return record;
 }
 
 template std::unique_ptr<TLA_Werknemer> TextToRecord<TLA_Werknemer>(std::string_view);
 template std::unique_ptr<TLA_Nominatief> TextToRecord<TLA_Nominatief>(std::string_view);
 template std::unique_ptr<TLA_Collectief> TextToRecord<TLA_Collectief>(std::string_view);
-template void ReadRecordText<TLA_Nominatief>(std::string_view, TLA_Nominatief&);
-template void ReadRecordText<TLA_Collectief>(std::string_view, TLA_Collectief&);
 
 }  // namespace tavinor::return_data

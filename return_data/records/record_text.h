@@ -36,10 +36,6 @@ std::string RecordToText(const TLA_Collectief& record);
 // value or layout.
 template <class Record>
 std::unique_ptr<Record> TextToRecord(std::string_view text);
-// The same into `record`, which must be new (every property zero or empty);
-// after a throw it holds part of the text.
-template <class Record>
-void ReadRecordText(std::string_view text, Record& record);
 
 class RecordTextError : public std::runtime_error {
  public:

@@ -12,7 +12,6 @@
 #include "return_data/records/diagnostic_log.h"
 #include "return_data/records/record_text.h"
 #include "return_data/records/text_encoding.h"
-#include "return_data/store/first_row_index.h"
 #include "return_data/store/table_files.h"
 
 namespace tavinor::return_data {
@@ -92,8 +91,120 @@ std::string Elapsed(clock::TimePoint start) {
 
 }  // namespace
 
+// Copies of bytes in blocks that never move, each twice the size of the one
+// before: a result of many thousands of rows is kept in a few allocations,
+// and nothing is copied again as it grows.
+class ByteBlocks {
+ public:
+  void Clear() {
+    blocks_.clear();
+    used_ = capacity_ = 0;
+  }
+
+  // The copy stays valid until Clear.
+  std::string_view Keep(std::string_view bytes) {
+    if (blocks_.empty() || capacity_ - used_ < bytes.size()) {
+      capacity_ = std::max(capacity_ == 0 ? kFirstBlockSize : capacity_ * 2, bytes.size());
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
+      used_ = 0;
+    }
+    char* const copy = blocks_.back().get() + used_;
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return std::string_view(copy, bytes.size());
+  }
+
+ private:
+  static constexpr size_t kFirstBlockSize = size_t{1} << 16;
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0;
+  size_t capacity_ = 0;  // of the last block
+};
+
+// The first row of each key of a lookup's result, in result order (highest
+// sequence number first). Keys and stored texts are kept in ByteBlocks and
+// the rows in an open-addressing table whose slots carry the key's hash, so a
+// result of many thousands of rows is indexed without an allocation per row,
+// and probing and growing look at the rows' keys only when hashes agree.
+class FirstRowIndex {
+ public:
+  struct Row {
+    std::string_view key;
+    int64_t period = 0;
+    std::string_view data;
+    int64_t volgnummer = 0;
+  };
+
+  void Clear() {
+    rows_.clear();
+    slots_.assign(kInitialSlots, Slot{});
+    bytes_.Clear();
+  }
+
+  // Adds the row unless its key is already there.
+  void Add(std::string_view key, int64_t period, std::string_view data, int64_t volgnummer) {
+    if ((rows_.size() + 1) * 2 > slots_.size()) Grow();
+    const uint32_t hash = Hash(key, period);
+    Slot& slot = Probe(hash, key, period);
+    if (slot.row != 0) return;
+    rows_.push_back(Row{bytes_.Keep(key), period, bytes_.Keep(data), volgnummer});
+    slot = Slot{hash, static_cast<uint32_t>(rows_.size())};
+  }
+
+  // nullptr when no row has that key.
+  const Row* Find(std::string_view key, int64_t period) {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = Probe(Hash(key, period), key, period);
+    return slot.row == 0 ? nullptr : &rows_[slot.row - 1];
+  }
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t row = 0;  // 1 + position in rows_; 0 for empty
+  };
+
+  static constexpr size_t kInitialSlots = 64;
+
+  static uint32_t Hash(std::string_view key, int64_t period) {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    hash ^= static_cast<uint64_t>(period) * 0x9E3779B97F4A7C15u;
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+  }
+
+  // The slot holding the key, or the empty slot where it belongs.
+  Slot& Probe(uint32_t hash, std::string_view key, int64_t period) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.row == 0) return slot;
+      if (slot.hash != hash) continue;
+      const Row& row = rows_[slot.row - 1];
+      if (row.period == period && row.key == key) return slot;
+    }
+  }
+
+  // Keys in the table differ, so each goes to the first empty slot.
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max(kInitialSlots, old.size() * 2), Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.row == 0) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].row != 0) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Row> rows_;
+  std::vector<Slot> slots_;
+  ByteBlocks bytes_;
+};
+
 // One lookup query, the parameters of its last run and that run's result.
-template <class Record>
 struct StoredLookup {
   StoredLookup(SqliteStatement statement, std::string_view lhnr_parameter, bool keyed_by_sofinummer)
       : query(std::move(statement)),
@@ -113,7 +224,7 @@ struct StoredLookup {
   std::string asked_lhnr_bytes;
   uint64_t own_changes = 0;
   int64_t rows = 0;
-  FirstRowIndex<Record> first;
+  FirstRowIndex first;
 };
 
 struct TRovenaDM::Impl {
@@ -146,8 +257,7 @@ struct TRovenaDM::Impl {
 
   // Runs the lookup's query unless its result for the same period and payroll
   // tax number is still current.
-  template <class Record>
-  void Prepare(StoredLookup<Record>& lookup, int32_t current_period, std::u16string_view asked_lhnr) {
+  void Prepare(StoredLookup& lookup, int32_t current_period, std::u16string_view asked_lhnr) {
     if (asked_lhnr != lookup.asked_lhnr) {
       lookup.asked_lhnr = asked_lhnr;
       lookup.asked_lhnr_bytes = ToWindows1252(asked_lhnr);
@@ -194,9 +304,9 @@ struct TRovenaDM::Impl {
   SqliteStatement insert_werknemer;
   SqliteStatement insert_nominatief;
   SqliteStatement insert_collectief;
-  StoredLookup<TLA_Nominatief> zoek_periode;
-  StoredLookup<TLA_Werknemer> zoek_werknemer;
-  StoredLookup<TLA_Collectief> zoek_collectief;
+  StoredLookup zoek_periode;
+  StoredLookup zoek_werknemer;
+  StoredLookup zoek_collectief;
   // Counts this connection's changes of sent state and deletions, which make
   // earlier lookup results stale.
   uint64_t own_changes = 0;
@@ -304,11 +414,11 @@ std::unique_ptr<TLA_Nominatief> TRovenaDM::LoadNominatief(int32_t currentPeriod,
                                                           std::u16string_view sofinr,
                                                           std::u16string_view LhNr) {
   const clock::TimePoint start = clock::Now();
-  auto& lookup = impl_->zoek_periode;
+  StoredLookup& lookup = impl_->zoek_periode;
   impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Nominatief> record;
-  if (const auto* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
-    record = lookup.first.RecordOf(*row);
+  if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
+    record = TextToRecord<TLA_Nominatief>(row->data);
   }
   if (LogActive()) {
     WriteLog("LoadNominatief: HuidigePeriode " + std::to_string(currentPeriod) + ", Periode " +
@@ -321,16 +431,16 @@ std::unique_ptr<TLA_Nominatief> TRovenaDM::LoadNominatief(int32_t currentPeriod,
 std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, int32_t period,
                                                         std::u16string_view sofinr,
                                                         std::u16string_view LhNr) {
-  auto& lookup = impl_->zoek_werknemer;
+  StoredLookup& lookup = impl_->zoek_werknemer;
   impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Werknemer> record;
-  if (const auto* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
+  if (const FirstRowIndex::Row* row = lookup.first.Find(ToWindows1252(sofinr), period)) {
     try {
-      record = lookup.first.RecordOf(*row);
+      record = TextToRecord<TLA_Werknemer>(row->data);
     } catch (const std::exception& e) {
       throw StoreError("Foutmelding " + std::string(e.what()) + ", sofinummer " + ToUtf8(sofinr) +
                        ", PeriodeId " + std::to_string(static_cast<int64_t>(currentPeriod) - 1) +
-                       ": " + ToUtf8(FromWindows1252(row->text)) + " (records: " +
+                       ": " + ToUtf8(FromWindows1252(row->data)) + " (records: " +
                        std::to_string(lookup.rows) + ")");
     }
   }
@@ -344,12 +454,12 @@ std::unique_ptr<TLA_Werknemer> TRovenaDM::LoadWerknemer(int32_t currentPeriod, i
 
 std::unique_ptr<TLA_Collectief> TRovenaDM::LoadCollectief(int32_t currentPeriod, int32_t period,
                                                           std::u16string_view LhNr) {
-  auto& lookup = impl_->zoek_collectief;
+  StoredLookup& lookup = impl_->zoek_collectief;
   impl_->Prepare(lookup, currentPeriod, LhNr);
   std::unique_ptr<TLA_Collectief> record;
   int64_t volgnummer = 0;
-  if (const auto* row = lookup.first.Find({}, period)) {
-    record = lookup.first.RecordOf(*row);
+  if (const FirstRowIndex::Row* row = lookup.first.Find({}, period)) {
+    record = TextToRecord<TLA_Collectief>(row->data);
     volgnummer = row->volgnummer;
   }
   if (LogActive()) {
