@@ -264,7 +264,7 @@ int main() {
   for (const auto& [employees, t] : {std::pair{10000, small}, std::pair{20000, large}}) {
     std::printf("%5d employees: save %.3f s, plain inserts %.3f s, ratio %.2f (goal <= 2)\n", employees,
                 t.save, t.plain_insert, t.save / t.plain_insert);
-    std::printf("%5d employees: %d lookups %.3f s cpu, plain select %.3f s cpu, ratio %.2f (goal <= 2)\n",
+    std::printf("%5d employees: %d lookups %.4f s cpu, plain select %.4f s cpu, ratio %.2f (goal <= 2)\n",
                 employees, employees, t.lookups, t.plain_select, t.lookups / t.plain_select);
   }
   // Beside it, what plain SQLite does with twice the same rows in the same
