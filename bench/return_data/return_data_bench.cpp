@@ -4,7 +4,8 @@
 // employees at most doubling both times.
 //
 // Saving is timed on the wall clock (it waits for the disk); the lookups and
-// the plain select in processor time, best of five rounds.
+// the plain select in processor time; each the best of several rounds, the
+// two sizes taking turns.
 
 #include <malloc.h>
 #include <sqlite3.h>
@@ -28,6 +29,10 @@ using namespace tavinor;
 using namespace tavinor::return_data;
 
 const std::u16string kLhNr = u"123456789L01";
+
+constexpr int kRounds = 5;
+// Per round, of which the first is not counted.
+constexpr int kLookupPasses = 4;
 
 class TempFolder {
  public:
@@ -196,39 +201,46 @@ struct Times {
   double save, plain_insert, lookups, plain_select;
 };
 
-Times Measure(int employees) {
-  const auto aangifte = MakeReturn(employees);
+struct Size {
+  int employees;
+  std::unique_ptr<TLA_Aangifte> aangifte;
   Times best{1e9, 1e9, 1e9, 1e9};
-  for (int round = 0; round < 5; ++round) {
-    TempFolder folder;
-    {
-      const auto store = TRovenaDM::Open(folder.path());
-      int32_t id = 0;
-      best.save = std::min(best.save, Seconds([&] { id = store->SaveAangifte(*aangifte, u"<bericht/>"); }));
-      store->BerichtIsVerzonden(id);
-    }
-    const auto plain = folder.path() / "plain.db";
-    best.plain_insert = std::min(best.plain_insert, PlainInserts(plain, *aangifte));
-    // Lookups and select each run twice and count the second time, so that
-    // neither pays for the process first touching the memory it reads into.
-    for (int pass = 0; pass < 2; ++pass) {
-      // A new connection, as the next period's return object would open.
-      const auto store = TRovenaDM::Open(folder.path());
-      size_t found = 0;
-      const double seconds = CpuSeconds([&] {
-        for (const TLA_Werknemer& w : aangifte->Werknemers) {
-          found += store->LoadNominatief(5, 4, w.SofiNr, kLhNr) != nullptr;
-        }
-      });
-      if (found != aangifte->Werknemers.size()) std::abort();
-      const double plain_seconds = PlainSelect(plain);
-      if (pass == 1) {
-        best.lookups = std::min(best.lookups, seconds);
-        best.plain_select = std::min(best.plain_select, plain_seconds);
+};
+
+// One round of one size: a save and the plain inserts into a new folder,
+// then the lookups and the plain select of what was saved. Each time kept is
+// the best of its rounds.
+void MeasureRound(Size& size) {
+  const TLA_Aangifte& aangifte = *size.aangifte;
+  Times& best = size.best;
+  TempFolder folder;
+  {
+    const auto store = TRovenaDM::Open(folder.path());
+    int32_t id = 0;
+    best.save = std::min(best.save, Seconds([&] { id = store->SaveAangifte(aangifte, u"<bericht/>"); }));
+    store->BerichtIsVerzonden(id);
+  }
+  const auto plain = folder.path() / "plain.db";
+  best.plain_insert = std::min(best.plain_insert, PlainInserts(plain, aangifte));
+  // Lookups and select run several times and the first is not counted, so
+  // that neither pays for the process first touching the memory it reads
+  // into.
+  for (int pass = 0; pass < kLookupPasses; ++pass) {
+    // A new connection, as the next period's return object would open.
+    const auto store = TRovenaDM::Open(folder.path());
+    size_t found = 0;
+    const double seconds = CpuSeconds([&] {
+      for (const TLA_Werknemer& w : aangifte.Werknemers) {
+        found += store->LoadNominatief(5, 4, w.SofiNr, kLhNr) != nullptr;
       }
+    });
+    if (found != aangifte.Werknemers.size()) std::abort();
+    const double plain_seconds = PlainSelect(plain);
+    if (pass > 0) {
+      best.lookups = std::min(best.lookups, seconds);
+      best.plain_select = std::min(best.plain_select, plain_seconds);
     }
   }
-  return best;
 }
 
 }  // namespace
@@ -241,15 +253,26 @@ int main() {
   // before.
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, -1);
-  const Times small = Measure(10000);
-  const Times large = Measure(20000);
+  // The sizes take turns round by round, so that a change in what else the
+  // machine runs falls on both alike and not on their ratio.
+  Size sizes[] = {{10000, MakeReturn(10000)}, {20000, MakeReturn(20000)}};
+  for (int round = 0; round < kRounds; ++round) {
+    for (Size& size : sizes) MeasureRound(size);
+  }
+  const Times& small = sizes[0].best;
+  const Times& large = sizes[1].best;
   for (const auto& [employees, t] : {std::pair{10000, small}, std::pair{20000, large}}) {
     std::printf("%5d employees: save %.3f s, plain inserts %.3f s, ratio %.2f (goal <= 2)\n", employees,
                 t.save, t.plain_insert, t.save / t.plain_insert);
-    std::printf("%5d employees: %d lookups %.3f s cpu, plain select %.3f s cpu, ratio %.2f (goal <= 2)\n",
+    std::printf("%5d employees: %d lookups %.4f s cpu, plain select %.4f s cpu, ratio %.2f (goal <= 2)\n",
                 employees, employees, t.lookups, t.plain_select, t.lookups / t.plain_select);
   }
-  std::printf("doubling the employees: save x%.2f, lookups x%.2f (goal <= 2)\n", large.save / small.save,
-              large.lookups / small.lookups);
+  // Beside it, what plain SQLite does with twice the same rows in the same
+  // run: where it grows by about as much, the machine (its caches) and not
+  // the store makes the difference.
+  std::printf("doubling the employees: save x%.2f, lookups x%.2f (goal <= 2); plain SQLite: inserts x%.2f, "
+              "select x%.2f\n",
+              large.save / small.save, large.lookups / small.lookups, large.plain_insert / small.plain_insert,
+              large.plain_select / small.plain_select);
   return 0;
 }

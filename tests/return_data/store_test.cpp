@@ -311,6 +311,37 @@ TEST_F(return_data_store, UnreadableStoredEmployeeNamesItselfInTheError) {
   }
 }
 
+// An unreadable stored record fails its own lookup, every time it is asked,
+// and still stands for its key: the older readable version does not take its
+// place. The other records of the period are found.
+TEST_F(return_data_store, UnreadableStoredRecordFailsOnlyItsOwnLookup) {
+  const auto store = OpenStore();
+  store->BerichtIsVerzonden(Save(*store, {4, {{u"111111110", {4}}, {u"222222220", {4}}}, {4, 3}}));
+  store->BerichtIsVerzonden(
+      Save(*store, {4, {{u"111111110", {4}}, {u"222222220", {4}}}, {4, 3}, kLhNr, 2000}));
+  const std::string broken = "'object TPExt' || char(13,10) || '  Persistent.Bestaatniet = 1' || char(13,10) || 'end'";
+  Inspector inspector(folder_.path());
+  inspector.Run("update Nominatieven set data = " + broken + " where sofinummer = '222222220' and Aangifte_id = 2");
+  inspector.Run("update Collectieven set data = " + broken + " where periodeid = 3 and Aangifte_id = 2");
+
+  const std::vector<std::pair<std::string, std::function<void()>>> unreadable = {
+      {"per-period record", [&] { store->LoadNominatief(5, 4, u"222222220", kLhNr); }},
+      {"collective record", [&] { store->LoadCollectief(5, 3, kLhNr); }},
+  };
+  for (const auto& [what, lookup] : unreadable) {
+    for (int ask = 0; ask < 2; ++ask) {
+      try {
+        lookup();
+        ADD_FAILURE() << what << ": no error";
+      } catch (const RecordTextError& e) {
+        EXPECT_EQ(std::string(e.what()), "regel 2: onbekende eigenschap Bestaatniet") << what;
+      }
+    }
+  }
+  EXPECT_EQ(store->LoadNominatief(5, 4, u"111111110", kLhNr)->LnLbPh, Currency::FromEuros(2000));
+  EXPECT_EQ(store->LoadCollectief(5, 4, kLhNr)->TotTeBet, 2000);
+}
+
 TEST_F(return_data_store, ClearingAllEmptiesEveryTable) {
   const auto store = OpenStore();
   store->BerichtIsVerzonden(Save(*store, {4, {{u"111111110", {4}}}, {4}}));
