@@ -7,10 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include <unistd.h>
 
@@ -138,14 +138,15 @@ std::optional<uint64_t> CountCases(const std::string& path) {
 }
 
 // The input: a file, or standard input for "" and "-".
-bool OpenInput(const std::string& path, std::ifstream& file, std::vector<char>& buffer, std::istream*& in) {
+bool OpenInput(const std::string& path, std::ifstream& file, std::unique_ptr<char[]>& buffer, std::istream*& in) {
   if (path.empty() || path == "-") {
     in = &std::cin;
     return true;
   }
   // A file is read in large pieces: every piece is a system call.
-  buffer.resize(std::size_t{1} << 20);
-  file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  buffer.reset(new char[kPiece]);
+  file.rdbuf()->pubsetbuf(buffer.get(), static_cast<std::streamsize>(kPiece));
   file.open(path, std::ios::binary);
   if (!file) {
     std::cerr << "kalvor: cannot read " << path << ": " << std::strerror(errno) << "\n";
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::vector<char> input_buffer;  // outlives file, which reads into it
+  std::unique_ptr<char[]> input_buffer;  // outlives file, which reads into it
   std::ifstream file;
   std::istream* in = nullptr;
   if (!OpenInput(path, file, input_buffer, in)) return 2;
