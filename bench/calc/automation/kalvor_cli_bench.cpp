@@ -9,8 +9,9 @@
 //     (ClearData and cleared collections between them), PercentagesBerekenen,
 //     BerekenLb and the main results read;
 //   - the kalvor program on the same cases as JSON Lines, through the
-//     registered libkalvor.so, output thrown away: once writing every
-//     result, once with --fields and twenty results.
+//     registered libkalvor.so, started as a payroll program starts it (no
+//     shell), output thrown away: once writing every result, once with
+//     --fields and twenty results.
 // All run on the processor the benchmark started on (on a shared machine
 // processors can differ in speed by a third). Each is run three times and
 // keeps its best; the ratio is the cost of the automation and JSON layers
@@ -24,11 +25,14 @@
 //        calc_automation_kalvor_bench N --write-cases FILE
 //        writes the cases only, for a profiler run of the program
 
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -179,15 +183,30 @@ constexpr const char* kTwentyFields =
     "Minimumloon,Tijdfactor,PctLbByz,PctEhBruto,PctEhEnkel,AfLaagWaarde,AfWerkWaarde,AfSchoolWaarde,"
     "AfKinderWaarde,Tabelkleur";
 
-// The kalvor program on the cases file, with more arguments.
-ProgramTimes ProgramSeconds(const std::string& program, const std::string& cases, const std::string& arguments) {
-  const std::string command = "'" + program + "' calc --jsonl " + arguments + " '" + cases + "' > /dev/null";
+// The kalvor program on the cases file, with more arguments, started
+// directly (a shell in between would be timed with it), its output thrown
+// away.
+ProgramTimes ProgramSeconds(const std::string& program, const std::string& cases,
+                            const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {program, "calc", "--jsonl"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  words.push_back(cases);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const double processor_before = ProcessorSeconds(RUSAGE_CHILDREN);
   const auto start = Clock::now();
-  const int status = system(command.c_str());
+  pid_t child = 0;
+  const bool started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  int status = 0;
+  const bool ended = started && waitpid(child, &status, 0) == child;
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
   // Exit status 1 means a case failed: the measurement would not be fair.
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   return {seconds, ProcessorSeconds(RUSAGE_CHILDREN) - processor_before};
 }
 
@@ -236,12 +255,12 @@ int main(int argc, char** argv) {
   ProgramTimes engine{1e9, 1e9};
   struct Client {
     const char* name;
-    std::string arguments;
+    std::vector<std::string> arguments;
     double goal;
     ProgramTimes best{1e9, 1e9};
   } clients[] = {
-      {"kalvor calc --jsonl (every result)", "", 2.0},
-      {"kalvor calc --jsonl --fields (twenty)", std::string("--fields ") + kTwentyFields, 1.3},
+      {"kalvor calc --jsonl (every result)", {}, 2.0},
+      {"kalvor calc --jsonl --fields (twenty)", {"--fields", kTwentyFields}, 1.3},
   };
   for (int round = 0; round < 3; ++round) {
     const ProgramTimes engine_times = EngineSeconds(cases);
@@ -250,7 +269,7 @@ int main(int argc, char** argv) {
     for (Client& client : clients) {
       const ProgramTimes times = ProgramSeconds(program, file, client.arguments);
       if (times.wall < 0) {
-        fprintf(stderr, "kalvor calc --jsonl %s failed on the cases\n", client.arguments.c_str());
+        fprintf(stderr, "%s failed on the cases\n", client.name);
         return 1;
       }
       client.best.wall = std::min(client.best.wall, times.wall);
