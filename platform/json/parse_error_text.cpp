@@ -1,13 +1,10 @@
 #include "platform/json/parse_error_text.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
-#include <locale.h>
 #include <vector>
+
+#include "platform/json/reader.h"
 
 namespace tavinor::json {
 
@@ -54,27 +51,6 @@ const char* NameOf(Token token) {
     case Token::LiteralOrValue: return "'[', '{', or a literal";
   }
   return "unknown token";
-}
-
-// A literal that stands for no finite double (1e400): a whole number only
-// when it does not fit 64 bits.
-bool BeyondDouble(const std::string& literal, bool whole) {
-  const char* begin = literal.data();
-  const char* end = begin + literal.size();
-  if (whole) {
-    int64_t signed_value = 0;
-    uint64_t unsigned_value = 0;
-    if (literal[0] == '-' ? std::from_chars(begin, end, signed_value).ec == std::errc()
-                          : std::from_chars(begin, end, unsigned_value).ec == std::errc()) {
-      return false;
-    }
-  }
-  double value = 0;
-  if (std::from_chars(begin, end, value).ec != std::errc::result_out_of_range) return false;
-  // Out of range is also a value too small, which reads as 0; the C
-  // locale's strtod tells the two apart whatever the program's locale.
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return !std::isfinite(strtod_l(literal.c_str(), nullptr, c_locale));
 }
 
 class Walk {
@@ -393,7 +369,7 @@ class Walk {
       while (Get(), Digit()) take();
     }
     Unget();
-    overflow_ = BeyondDouble(literal, whole);
+    overflow_ = NumberOf(literal, whole).kind == Number::Kind::OutOfRange;
     return Token::Number;
   }
 

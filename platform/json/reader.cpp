@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,36 +45,6 @@ bool IsNumberLiteral(std::string_view s, bool& whole) {
     if (digits() == 0) return false;
   }
   return i == s.size();
-}
-
-// The number a well-formed literal stands for. Whole numbers that fit 64
-// bits are exact; any other is the double nearest to the literal, as strtod
-// reads it (simdjson 3.0's own number reader gives 0 for some literals of
-// more than 19 digits, and takes no integer beyond 64 bits).
-void ReadNumber(Number& n) {
-  const char* begin = n.literal.data();
-  const char* end = begin + n.literal.size();
-  if (n.whole) {
-    if (*begin == '-') {
-      if (std::from_chars(begin, end, n.signed_integer).ec == std::errc()) {
-        n.kind = Number::Kind::Signed;
-        return;
-      }
-    } else if (std::from_chars(begin, end, n.unsigned_integer).ec == std::errc()) {
-      if (n.unsigned_integer <= static_cast<uint64_t>(INT64_MAX)) {
-        n.kind = Number::Kind::Signed;
-        n.signed_integer = static_cast<int64_t>(n.unsigned_integer);
-      } else {
-        n.kind = Number::Kind::Unsigned;
-      }
-      return;
-    }
-  }
-  if (std::from_chars(begin, end, n.real).ec != std::errc()) {
-    // Out of range: strtod tells a value too small (0) from one too large.
-    n.real = std::strtod(std::string(n.literal).c_str(), nullptr);
-  }
-  n.kind = std::isfinite(n.real) ? Number::Kind::Float : Number::Kind::OutOfRange;
 }
 
 // The token of a scalar runs up to the next structural character, spaces included.
@@ -121,7 +92,7 @@ bool ReadScalar(Source& source, ondemand::json_type type, Handler& handler) {
       if (!Token(source.raw_json_token(), token)) return false;
       n.literal = Trimmed(token);
       if (!IsNumberLiteral(n.literal, n.whole)) return false;
-      ReadNumber(n);
+      n = NumberOf(n.literal, n.whole);
       handler.NumberValue(n);
       return true;
     }
@@ -243,6 +214,40 @@ bool Reader::Read(std::string_view text, Handler& handler) {
   }
   const char* rest = nullptr;
   return document.current_location().get(rest) != simdjson::SUCCESS;
+}
+
+// simdjson 3.0's own number reader gives 0 for some literals of more than
+// 19 digits, and takes no integer beyond 64 bits.
+Number NumberOf(std::string_view literal, bool whole) {
+  Number n;
+  n.literal = literal;
+  n.whole = whole;
+  const char* begin = literal.data();
+  const char* end = begin + literal.size();
+  if (whole) {
+    if (*begin == '-') {
+      if (std::from_chars(begin, end, n.signed_integer).ec == std::errc()) {
+        n.kind = Number::Kind::Signed;
+        return n;
+      }
+    } else if (std::from_chars(begin, end, n.unsigned_integer).ec == std::errc()) {
+      if (n.unsigned_integer <= static_cast<uint64_t>(INT64_MAX)) {
+        n.kind = Number::Kind::Signed;
+        n.signed_integer = static_cast<int64_t>(n.unsigned_integer);
+      } else {
+        n.kind = Number::Kind::Unsigned;
+      }
+      return n;
+    }
+  }
+  if (std::from_chars(begin, end, n.real).ec != std::errc()) {
+    // Out of range: strtod tells a value too small (0) from one too large;
+    // the C locale's, as a program's own locale may want a decimal comma.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    n.real = strtod_l(std::string(literal).c_str(), nullptr, c_locale);
+  }
+  n.kind = std::isfinite(n.real) ? Number::Kind::Float : Number::Kind::OutOfRange;
+  return n;
 }
 
 }  // namespace tavinor::json

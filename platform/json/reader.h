@@ -35,6 +35,12 @@ struct Number {
   std::string_view literal;  // as written
 };
 
+// The number a well-formed literal stands for (whole: written without a
+// fraction or exponent). Whole numbers that fit 64 bits are exact; any
+// other is the double nearest to the literal, read the same whatever the
+// program's locale.
+Number NumberOf(std::string_view literal, bool whole);
+
 class Handler {
  public:
   virtual ~Handler() = default;
