@@ -129,6 +129,14 @@ TEST(ReadPayslips, TextsThatAreNotJson) {
   }
   const std::string ended = Document(Result()).dump() + std::string("\0 rest", 6);
   EXPECT_EQ(ReadPayslips(ended).size(), 1u);
+  // Nesting beyond what the reader takes is refused, not followed down.
+  const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+  try {
+    ReadPayslips(deep);
+    ADD_FAILURE() << "read";
+  } catch (const NotJson& e) {
+    EXPECT_STREQ(e.what(), "line 1, column 10002: nested too deeply");
+  }
 }
 
 }  // namespace
